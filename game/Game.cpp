@@ -1,0 +1,127 @@
+#include "game/Game.h"
+
+#include "game/Autopilot.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+namespace vermo {
+
+void Game::BuildBoard() {
+    Board = Grid(BoardWidth, BoardHeight);
+}
+
+void Game::ReleaseBoard() {
+    Board.release();
+}
+
+void Game::PlaceStartPosition() {
+    Chain.clear();
+    HeadX = BoardWidth / 2 + 1;
+    HeadY = BoardHeight / 2 + 1;
+    FoodX = rng.random(BoardWidth) + 1;
+    FoodY = rng.random(BoardHeight) + 1;
+    Chain.push_back({HeadX, HeadY});
+}
+
+void Game::Start() {
+    BuildBoard();
+    PlaceStartPosition();
+    Direction = rng.random(4);
+}
+
+TickResult Game::Tick() {
+    if (DemoMode)
+        DemoStep(*this);
+
+    HeadX += std::abs(Direction - 2) - 1;
+    HeadY += std::abs(Direction - 1) - 1;
+
+    // The tail's cell still counts as occupied: it is freed only after this test.
+    if (HeadX < 1 || HeadY < 1 || HeadX > BoardWidth || HeadY > BoardHeight ||
+        Board.at(HeadX, HeadY) != 0) {
+        GameOver = true;
+        return TickResult::Over;
+    }
+
+    const bool ate = HeadX == FoodX && HeadY == FoodY;
+    if (ate) {
+        MoveFood();
+        // Saturates: a full huge board at top speed would pass the 32-bit score.
+        Score = Score > std::numeric_limits<int>::max() - Speed ? std::numeric_limits<int>::max()
+                                                                : Score + Speed;
+        ++Length;
+    } else {
+        Board.at(Chain.front()) = 0;
+        Chain.pop_front();
+    }
+
+    Board.at(HeadX, HeadY) = 1;
+    Chain.push_back({HeadX, HeadY});
+    CanSteer = true;
+    return ate ? TickResult::Ate : TickResult::Moved;
+}
+
+void Game::MoveFood() {
+    // The eaten cell is the new head, not yet marked; the draws must avoid it.
+    const Cell eaten{FoodX, FoodY};
+    const std::int64_t limit = std::int64_t{BoardWidth} * BoardHeight;
+    for (std::int64_t draws = 1;; ++draws) {
+        FoodX = rng.random(BoardWidth) + 1;
+        FoodY = rng.random(BoardHeight) + 1;
+        if (draws > limit)
+            break; // this last draw is not used
+        if (Board.at(FoodX, FoodY) == 0 && Cell{FoodX, FoodY} != eaten)
+            return;
+    }
+
+    // The food takes the last free cell in reading order, the eaten one included.
+    FoodX = eaten.x;
+    FoodY = eaten.y;
+    for (int y = BoardHeight; y >= 1; --y) {
+        for (int x = BoardWidth; x >= 1; --x) {
+            if (Board.at(x, y) == 0) {
+                FoodX = x;
+                FoodY = y;
+                return;
+            }
+        }
+    }
+}
+
+void Game::New() {
+    Score = 0;
+    ReleaseBoard();
+    BoardWidth = PendingBoardWidth;
+    BoardHeight = PendingBoardHeight;
+    BuildBoard();
+    PlaceStartPosition();
+    if (DemoMode)
+        DemoStart(*this);
+    else
+        Direction = rng.random(4);
+    if (Paused)
+        Pause();
+    Length = 1;
+    CanSteer = true;
+    GameOver = false;
+}
+
+void Game::Pause() {
+    if (GameOver)
+        return;
+    Paused = !Paused;
+}
+
+bool Game::Steer(int requested) {
+    if (!CanSteer || DemoMode)
+        return false;
+    if (requested != (Direction + 1) % 4 && requested != (Direction + 3) % 4)
+        return false;
+    Direction = requested;
+    CanSteer = false;
+    return true;
+}
+
+} // namespace vermo
