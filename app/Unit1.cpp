@@ -1,0 +1,283 @@
+#include "app/Unit1.h"
+
+#include "app/BoardView.h"
+#include "scores/Unit4.h"
+#include "store/SettingsFile.h"
+#include "ui/PlainShortcuts.h"
+#include "ui/KeyPreview.h"
+#include "ui/StatusPanels.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QTimer>
+#include <algorithm>
+
+namespace vermo {
+
+namespace {
+
+const QString settingsFileName = QStringLiteral("vermo.set");
+
+int toWidgetSide(std::int64_t pixels) {
+    return int(std::clamp<std::int64_t>(pixels, 0, MaxPixels));
+}
+
+} // namespace
+
+QString LengthText(int length) {
+    return QStringLiteral("Length: %1").arg(length);
+}
+
+QString ScoreText(int score) {
+    return QStringLiteral("Score: %1").arg(score);
+}
+
+QString SpeedText(int speed) {
+    return QStringLiteral("Speed: %1").arg(speed);
+}
+
+QString WindowSizeText(int rows, int columns) {
+    return QStringLiteral("Window Size: %1 x %2").arg(rows).arg(columns);
+}
+
+QString HelpTitleLine(const std::string& title) {
+    const QString text = QStringLiteral("THE ") + QString::fromStdString(title).toUpper();
+    return QString(std::max<qsizetype>(0, 40 - text.size()), QLatin1Char(' ')) + text;
+}
+
+TForm1::TForm1()
+    : Client(new QWidget(this)), Panel1(new BoardView(game, Client)),
+      StatusBar1(new ui::StatusPanels({100, 105, 80, 100}, Client)), Timer1(new QTimer(this)) {
+    setWindowTitle(QString::fromStdString(AppTitle));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+    setCentralWidget(Client);
+    // The window follows the client area, which LayOutBoard sizes; the player cannot resize it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(337, 116);
+
+    StatusBar1->setText(0, LengthText(game.Length));
+    StatusBar1->setText(1, ScoreText(game.Score));
+    StatusBar1->setText(2, SpeedText(game.Speed));
+    StatusBar1->setText(3, WindowSizeText(game.BoardHeight, game.BoardWidth));
+    LayOutBoard(game.BoardWidth, game.BoardHeight, game.SquareSize, game.SquaresDistance);
+
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(game.TimerInterval());
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    buildMenu();
+    new ui::KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenu() {
+    Shortcuts = new ui::PlainShortcuts(this);
+    auto item = [this](QMenu* menu, const char* caption, int key, void (TForm1::*handler)()) {
+        QAction* action = menu->addAction(QString::fromLatin1(caption));
+        if (handler)
+            connect(action, &QAction::triggered, this, handler);
+        Shortcuts->add(action, key);
+        return action;
+    };
+    Game1 = menuBar()->addMenu(QStringLiteral("Game"));
+    New1 = item(Game1, "New", Qt::Key_F2, &TForm1::New1Click);
+    Pause1 = item(Game1, "Pause", Qt::Key_F3, &TForm1::Pause1Click);
+    HighScores1 = item(Game1, "High Scores...", Qt::Key_F4, nullptr);
+    Demonstration1 = item(Game1, "Demonstration", Qt::Key_F5, &TForm1::Demonstration1Click);
+    Demonstration1->setCheckable(true);
+    Exit1 = item(Game1, "Exit", Qt::Key_Q, &TForm1::Exit1Click);
+
+    Settings1 = menuBar()->addMenu(QStringLiteral("Settings"));
+    WindowSize1 = item(Settings1, "Window Size...", Qt::Key_W, nullptr);
+    Squaresdistance1 = item(Settings1, "Squares Distance...", Qt::Key_S, nullptr);
+    VermoWidth1 = item(Settings1, "Vermo Width...", Qt::Key_N, nullptr);
+    SpeedLevel1 = item(Settings1, "Speed Level...", Qt::Key_P, nullptr);
+    LinesColor1 = item(Settings1, "Lines Color...", Qt::Key_L, nullptr);
+    FoodColor1 = item(Settings1, "Food Color...", Qt::Key_F, nullptr);
+    VermoColor1 = item(Settings1, "Vermo Color...", Qt::Key_A, nullptr);
+    GroundColor1 = item(Settings1, "Background Color...", Qt::Key_B, nullptr);
+    DefaultSettings1 = item(Settings1, "Default Settings", Qt::Key_D, nullptr);
+
+    Help1 = menuBar()->addMenu(QStringLiteral("Help"));
+    Help2 = item(Help1, "Help...", Qt::Key_H, nullptr);
+    About1 = item(Help1, "About...", Qt::Key_F1, nullptr);
+
+    Shortcuts->assignAccessKeys(menuBar());
+}
+
+void TForm1::attach(TForm2* about, TForm3* help, TForm4* scores) {
+    Form3 = help;
+    for (QWidget* w : {static_cast<QWidget*>(about), static_cast<QWidget*>(help),
+                       static_cast<QWidget*>(scores)})
+        Shortcuts->addWindow(w);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown) {
+        shown = true;
+        FormShow();
+    }
+}
+
+void TForm1::FormShow() {
+    if (Form3)
+        Form3->setTitleLine(HelpTitleLine(AppTitle));
+    LoadSettingsFile();
+    LayOutBoard(game.BoardWidth, game.BoardHeight, game.SquareSize, game.SquaresDistance);
+    setWindowTitle(QString::fromStdString(AppTitle));
+    Rng.seed(std::uint32_t(QDateTime::currentDateTimeUtc().time().msec()));
+    game.Start();
+    Panel1->update();
+    // The clock starts with the first position rather than at creation, so no tick can come
+    // before there is a game.
+    syncTimer();
+}
+
+void TForm1::LayOutBoard(int columns, int rows, int squareSize, int squaresDistance) {
+    const Geometry g{game.BorderWidth, squareSize, squaresDistance};
+    const int width = toWidgetSide(g.boardSide(columns));
+    const int height = toWidgetSide(g.boardSide(rows));
+    Panel1->setGeometry(0, 0, width, height);
+    StatusBar1->setGeometry(0, height, width, ui::StatusPanels::Height);
+    Client->setFixedSize(width, toWidgetSide(std::int64_t{height} + ui::StatusPanels::Height));
+}
+
+bool TForm1::FormKeyDown(QKeyEvent* event) {
+    int requested;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        requested = Left;
+        break;
+    case Qt::Key_Up:
+        requested = Up;
+        break;
+    case Qt::Key_Right:
+        requested = Right;
+        break;
+    case Qt::Key_Down:
+        requested = Down;
+        break;
+    default:
+        return false;
+    }
+    game.Steer(requested);
+    // Arrows only steer: they never move the focus or scroll anything.
+    return true;
+}
+
+void TForm1::Timer1Timer() {
+    const Cell tail = game.Chain.front();
+    const Cell food{game.FoodX, game.FoodY};
+    switch (game.Tick()) {
+    case TickResult::Over:
+        syncTimer();
+        return;
+    case TickResult::Ate:
+        StatusBar1->setText(1, ScoreText(game.Score));
+        StatusBar1->setText(0, LengthText(game.Length));
+        Panel1->updateCell(food);
+        Panel1->updateCell({game.FoodX, game.FoodY});
+        break;
+    case TickResult::Moved:
+        Panel1->updateCell(tail);
+        break;
+    }
+    Panel1->updateCell({game.HeadX, game.HeadY});
+}
+
+void TForm1::New1Click() {
+    StatusBar1->setText(1, ScoreText(0));
+    LayOutBoard(game.PendingBoardWidth, game.PendingBoardHeight, game.SquareSize,
+                game.SquaresDistance);
+    game.New();
+    Shortcuts->setCaption(Pause1, QStringLiteral("Pause"));
+    syncTimer();
+    StatusBar1->setText(0, LengthText(game.Length));
+    Panel1->update();
+}
+
+void TForm1::Pause1Click() {
+    game.Pause();
+    Shortcuts->setCaption(Pause1, game.Paused ? QStringLiteral("Unpause") : QStringLiteral("Pause"));
+    syncTimer();
+}
+
+void TForm1::Demonstration1Click() {
+    game.DemoMode = !game.DemoMode;
+    Demonstration1->setChecked(game.DemoMode);
+    New1->trigger();
+}
+
+void TForm1::Exit1Click() {
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormCloseQuery();
+    event->accept();
+}
+
+void TForm1::FormCloseQuery() {
+    SaveSettingsFile();
+}
+
+void TForm1::syncTimer() {
+    if (!game.ClockRunning())
+        Timer1->stop();
+    else if (!Timer1->isActive())
+        Timer1->start();
+}
+
+void TForm1::LoadSettingsFile() {
+    store::SettingsRecord r{game.BorderWidth, game.BoardWidth,    game.BoardHeight,
+                            game.SquaresDistance, game.SquareSize, game.Speed,
+                            game.LinesColor,   game.FoodColor,     game.VermoColor,
+                            game.GroundColor};
+    // A value the game could not run with counts as unreadable, and the setting keeps its value.
+    const auto playable = [](const store::SettingsRecord& s) {
+        return BoardFits(s.BorderWidth, s.BoardWidth, s.BoardHeight, s.SquaresDistance,
+                         s.SquareSize) &&
+               s.Speed >= 1 && s.Speed <= Game::MaxSpeed;
+    };
+    if (!store::LoadSettingsFile(settingsFileName, r, playable))
+        return;
+    game.BorderWidth = r.BorderWidth;
+    game.BoardWidth = r.BoardWidth;
+    game.BoardHeight = r.BoardHeight;
+    game.SquaresDistance = r.SquaresDistance;
+    game.SquareSize = r.SquareSize;
+    game.Speed = r.Speed;
+    Timer1->setInterval(game.TimerInterval());
+    game.PendingBoardWidth = game.BoardWidth;
+    game.PendingBoardHeight = game.BoardHeight;
+    StatusBar1->setText(2, SpeedText(game.Speed));
+    StatusBar1->setText(3, WindowSizeText(game.BoardHeight, game.BoardWidth));
+    game.LinesColor = r.LinesColor;
+    game.FoodColor = r.FoodColor;
+    game.VermoColor = r.VermoColor;
+    game.GroundColor = r.GroundColor;
+    Panel1->refreshColors();
+}
+
+void TForm1::SaveSettingsFile() {
+    store::SaveSettingsFile(settingsFileName,
+                            {game.BorderWidth, game.BoardWidth, game.BoardHeight,
+                             game.SquaresDistance, game.SquareSize, game.Speed, game.LinesColor,
+                             game.FoodColor, game.VermoColor, game.GroundColor});
+}
+
+} // namespace vermo

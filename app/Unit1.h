@@ -1,0 +1,95 @@
+#pragma once
+
+#include "game/Game.h"
+#include "game/Random.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QTimer;
+
+namespace vermo {
+
+class BoardView;
+class TForm2;
+class TForm3;
+class TForm4;
+namespace ui {
+class PlainShortcuts;
+class StatusPanels;
+} // namespace ui
+
+// The main window: the board, the status bar, the menu and the game clock.
+class TForm1 : public QMainWindow {
+public:
+    TForm1();
+    ~TForm1() override;
+
+    // The secondary windows, created after this one.
+    void attach(TForm2* about, TForm3* help, TForm4* scores);
+
+    Random Rng;
+    Game game{Rng};
+
+    QWidget* Client;
+    BoardView* Panel1;
+    ui::StatusPanels* StatusBar1;
+    QTimer* Timer1;
+    QMenu* Game1;
+    QMenu* Settings1;
+    QMenu* Help1;
+    QAction* New1;
+    QAction* Pause1;
+    QAction* HighScores1;
+    QAction* Demonstration1;
+    QAction* Exit1;
+    QAction* WindowSize1;
+    QAction* Squaresdistance1;
+    QAction* VermoWidth1;
+    QAction* SpeedLevel1;
+    QAction* LinesColor1;
+    QAction* FoodColor1;
+    QAction* VermoColor1;
+    QAction* GroundColor1;
+    QAction* DefaultSettings1;
+    QAction* Help2;
+    QAction* About1;
+    ui::PlainShortcuts* Shortcuts;
+
+    void FormShow();
+    bool FormKeyDown(QKeyEvent* event);
+    void FormCloseQuery();
+    void Timer1Timer();
+    void New1Click();
+    void Pause1Click();
+    void Demonstration1Click();
+    void Exit1Click();
+
+    // Sizes the board panel and the client area for a board of that many cells and that look.
+    void LayOutBoard(int columns, int rows, int squareSize, int squaresDistance);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenu();
+    // Runs or stops the clock as the game's state asks.
+    void syncTimer();
+    void LoadSettingsFile();
+    void SaveSettingsFile();
+
+    TForm3* Form3 = nullptr;
+    bool shown = false;
+};
+
+QString LengthText(int length);
+QString ScoreText(int score);
+QString SpeedText(int speed);
+QString WindowSizeText(int rows, int columns);
+// The first line of the help text: "THE " and the title in capitals, right-aligned to 40 characters.
+QString HelpTitleLine(const std::string& title);
+
+} // namespace vermo

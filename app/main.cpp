@@ -1,0 +1,27 @@
+#include "app/Application.h"
+#include "app/Unit1.h"
+#include "scores/Unit4.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+
+#include <exception>
+
+int main(int argc, char** argv) {
+    using namespace vermo;
+    Application app(argc, argv);
+    try {
+        // The secondary windows belong to the main window, so closing it ends the run.
+        TForm1 Form1;
+        TForm2 Form2(&Form1);
+        TForm4 Form4(&Form1);
+        TForm3 Form3(&Form1);
+        Form1.attach(&Form2, &Form3, &Form4);
+        Form1.show();
+        app.exec();
+    } catch (const std::exception& e) {
+        ReportError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ReportError(QString());
+    }
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWidget>
+
+namespace vermo {
+
+// The High Scores window.
+class TForm4 : public QWidget {
+public:
+    explicit TForm4(QWidget* mainWindow);
+};
+
+} // namespace vermo
