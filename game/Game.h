@@ -4,8 +4,8 @@
 #include "game/Geometry.h"
 #include "game/Grid.h"
 #include "game/Random.h"
+#include "game/Segments.h"
 
-#include <deque>
 #include <string>
 
 namespace vermo {
@@ -52,7 +52,7 @@ public:
     int FoodY = 0;
     int Direction = Right;
     Grid Board;
-    std::deque<Cell> Chain; // tail first, head last
+    Segments Chain; // tail first, head last
 
     // Autopilot state: which way to turn at column 1 after a leftward run on an odd-width board,
     // and the row where a downward run turns right.

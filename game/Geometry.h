@@ -35,11 +35,11 @@ inline constexpr int StatusBarHeight = 19;
 
 // The largest side the toolkit gives a widget.
 inline constexpr std::int64_t MaxPixels = 16777215;
-// The largest grid, rim included, that a game may build: a quarter of a gibibyte of board.
-inline constexpr std::int64_t MaxCells = std::int64_t{1} << 28;
+// The largest grid a game may build: a quarter of a gibibyte of board.
+inline constexpr std::int64_t MaxBoardBytes = std::int64_t{1} << 28;
 
 // Whether a board of that size and look can be built and shown: sizes and gap at least 1, border at
-// least 0, the grid within MaxCells and the window within MaxPixels.
+// least 0, the grid within MaxBoardBytes and the window within MaxPixels.
 bool BoardFits(int borderWidth, int columns, int rows, int squaresDistance, int squareSize);
 
 } // namespace vermo

@@ -1,14 +1,26 @@
 #include "game/Grid.h"
 
-#include <algorithm>
-
 namespace vermo {
 
+namespace {
+
+std::int64_t blocks(std::int64_t cells) {
+    return (cells + 7) / 8;
+}
+
+} // namespace
+
+std::int64_t Grid::bytesFor(std::int64_t columns, std::int64_t rows) {
+    return blocks(columns + 2) * blocks(rows + 2) * 64;
+}
+
 Grid::Grid(int columns, int rows)
-    : width(columns + 2), height(rows + 2),
-      cells(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {
-    std::fill_n(cells.begin(), width, 1);
-    std::fill_n(cells.end() - width, width, 1);
+    : width(columns + 2), height(rows + 2), blocksPerRow(std::size_t(blocks(width))),
+      cells(std::size_t(bytesFor(columns, rows)), 0) {
+    for (int x = 0; x < width; ++x) {
+        at(x, 0) = 1;
+        at(x, height - 1) = 1;
+    }
     for (int y = 1; y <= rows; ++y) {
         at(0, y) = 1;
         at(width - 1, y) = 1;
@@ -18,6 +30,7 @@ Grid::Grid(int columns, int rows)
 void Grid::release() {
     cells = {};
     width = height = 0;
+    blocksPerRow = 0;
 }
 
 } // namespace vermo

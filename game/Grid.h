@@ -14,7 +14,9 @@ struct Cell {
 };
 
 // The occupancy grid: one byte a cell, 1 for occupied, with a rim of 1s around the playable cells.
-// Held as one block rather than a row per allocation, so that a huge board costs one allocation.
+// Stored in blocks of 8 x 8 cells, one cache line each, so that a vermo running along a column
+// touches a new line every eighth move instead of every move; on a large board that keeps a move
+// as cheap as on a small one.
 class Grid {
 public:
     Grid() = default;
@@ -32,14 +34,23 @@ public:
     bool empty() const { return cells.empty(); }
     void release();
 
+    // Bytes a grid of that many cells takes, rim included, rounded up to whole blocks.
+    static std::int64_t bytesFor(std::int64_t columns, std::int64_t rows);
+
 private:
+    static constexpr int blockShift = 3; // blocks of 8 x 8
+    static constexpr int blockMask = (1 << blockShift) - 1;
+
     std::size_t index(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(x);
+        const std::size_t ux = std::size_t(x);
+        const std::size_t uy = std::size_t(y);
+        const std::size_t block = (uy >> blockShift) * blocksPerRow + (ux >> blockShift);
+        return block << (2 * blockShift) | (uy & blockMask) << blockShift | (ux & blockMask);
     }
 
     int width = 0; // rim included
     int height = 0;
+    std::size_t blocksPerRow = 0;
     std::vector<std::uint8_t> cells;
 };
 

@@ -1,0 +1,63 @@
+// What the board costs to repaint after a move, offscreen: only the cells the move changed are
+// painted, so the cost should not depend on the size of the board.
+#include "Course.h"
+#include "PaintCounter.h"
+#include "app/BoardView.h"
+
+#include <QApplication>
+#include <QRegion>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+using namespace vermo;
+
+namespace {
+
+
+void BM_PaintAfterTick(benchmark::State& state) {
+    const int side = int(state.range(0));
+    const int squareSize = int(state.range(1));
+    Random random(3);
+    Game game(random);
+    game.SquareSize = squareSize;
+    game.SquaresDistance = 1;
+    bench::StartDemo(game, side, side);
+    bench::GrowAlongCourse(game, side); // a vermo a column long
+
+    BoardView view(game, nullptr);
+    bench::PaintCounter paints;
+    view.installEventFilter(&paints);
+    const Geometry g = game.geometry();
+    view.resize(int(g.boardSide(side)), int(g.boardSide(side)));
+    view.show();
+    while (!view.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    view.repaint();
+
+    for (auto _ : state) {
+        const Cell tail = game.Chain.front();
+        game.Tick();
+        game.FoodX = tail.x;
+        game.FoodY = tail.y;
+        // What the main window asks for after a move, painted at once.
+        QRegion changed(view.cellRect(tail));
+        changed += view.cellRect({game.HeadX, game.HeadY});
+        view.repaint(changed);
+    }
+    state.counters["board_px"] = double(view.width());
+    if (paints.count < state.iterations())
+        state.SkipWithError("the board was not painted on every move");
+}
+BENCHMARK(BM_PaintAfterTick)->Args({25, 14})->Args({25, 1})->Args({1000, 1});
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
