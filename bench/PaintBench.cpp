@@ -13,7 +13,6 @@ using namespace vermo;
 
 namespace {
 
-
 void BM_PaintAfterTick(benchmark::State& state) {
     const int side = int(state.range(0));
     const int squareSize = int(state.range(1));
