@@ -52,7 +52,7 @@ void BM_DemoGameUntilFull(benchmark::State& state) {
             state.SkipWithError("the game ended before the board was full");
     }
     state.counters["moves"] = double(moves);
-    state.counters["ns_per_move"] = benchmark::Counter(
+    state.counters["per_move"] = benchmark::Counter(
         double(moves) * double(state.iterations()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
