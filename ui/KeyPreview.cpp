@@ -9,7 +9,7 @@ namespace vermo::ui {
 // Watching each widget of the window, rather than the whole application, keeps application-wide
 // filters (the menu shortcuts) ahead of the window's handler.
 KeyPreview::KeyPreview(QWidget* window, Handler keyHandler)
-    : QObject(window), handler(std::move(keyHandler)) {
+    : QObject(window), window(window), handler(std::move(keyHandler)) {
     watch(window);
 }
 
@@ -27,10 +27,11 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
         watch(static_cast<QChildEvent*>(event)->child());
         return false;
     case QEvent::KeyPress: {
-        // Seen only where the key arrives first, not again as a child passes it to its parent.
+        // Seen only where the key arrives first, not again as a child passes it to its parent;
+        // popup menus are children too, but their keys are theirs.
         auto* w = static_cast<QWidget*>(watched);
-        QWidget* focus = w->window()->focusWidget();
-        if (w == focus || (w->isWindow() && !focus))
+        QWidget* focus = window->focusWidget();
+        if (w == focus || (w == window && !focus))
             return handler(static_cast<QKeyEvent*>(event));
         return false;
     }

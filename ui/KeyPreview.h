@@ -22,6 +22,7 @@ protected:
 private:
     void watch(QObject* object);
 
+    QWidget* window;
     Handler handler;
 };
 

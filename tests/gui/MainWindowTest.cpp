@@ -1,0 +1,431 @@
+// The real main window, offscreen, driven by real key presses.
+#include "app/Application.h"
+#include "app/BoardView.h"
+#include "app/Unit1.h"
+#include "scores/Unit4.h"
+#include "store/Scrambler.h"
+#include "store/SettingsFile.h"
+#include "ui/Colors.h"
+#include "ui/PlainShortcuts.h"
+#include "ui/StatusPanels.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+using namespace vermo;
+
+namespace {
+
+// A whole program in a working directory of its own, as the entry point builds it.
+struct Program {
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    std::unique_ptr<TForm1> Form1;
+    TForm2* Form2 = nullptr;
+    TForm4* Form4 = nullptr;
+    TForm3* Form3 = nullptr;
+
+    explicit Program(const std::function<void(const QString&)>& prepare = {}) {
+        QDir::setCurrent(dir.path());
+        if (prepare)
+            prepare(dir.path());
+        Form1 = std::make_unique<TForm1>();
+        Form2 = new TForm2(Form1.get());
+        Form4 = new TForm4(Form1.get());
+        Form3 = new TForm3(Form1.get());
+        Form1->attach(Form2, Form3, Form4);
+        Form1->show();
+    }
+    ~Program() {
+        Form1.reset();
+        QDir::setCurrent(previousDir);
+    }
+    QString status(int panel) const { return Form1->StatusBar1->text(panel); }
+    QString caption(QAction* action) const { return ui::PlainShortcuts::caption(action); }
+    QString dataFile(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+// Runs `answer` on the modal dialog as soon as one is open.
+void whenModal(std::function<void(QWidget*)> answer) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            answer(modal);
+        }
+    });
+    poll->start();
+}
+
+QRgb rgb(std::uint32_t color, const QWidget* w) {
+    return ui::ToQColor(color, w->palette()).rgb();
+}
+
+class Thrower : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("board lost");
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartShowsTheDesign() {
+        Program p;
+        QCOMPARE(p.Form1->centralWidget()->size(), QSize(434, 453));
+        QCOMPARE(p.Form1->Panel1->size(), QSize(434, 434));
+        QCOMPARE(p.Form1->windowTitle(), QStringLiteral("Vermo v1.4"));
+        QCOMPARE(p.status(0), QStringLiteral("Length: 1"));
+        QCOMPARE(p.status(1), QStringLiteral("Score: 0"));
+        QCOMPARE(p.status(2), QStringLiteral("Speed: 900"));
+        QCOMPARE(p.status(3), QStringLiteral("Window Size: 25 x 25"));
+        QCOMPARE(p.Form1->StatusBar1->height(), 19);
+        QCOMPARE(p.Form1->StatusBar1->y(), 434);
+        QCOMPARE(p.Form1->Timer1->interval(), 101);
+        QCOMPARE(p.Form1->Timer1->timerType(), Qt::PreciseTimer);
+        QVERIFY(p.Form1->Timer1->isActive());
+        const Game& g = p.Form1->game;
+        QCOMPARE((Cell{g.HeadX, g.HeadY}), (Cell{13, 13}));
+        QVERIFY(g.FoodX >= 1 && g.FoodX <= 25 && g.FoodY >= 1 && g.FoodY <= 25);
+        QCOMPARE(p.Form3->Memo1->document()->firstBlock().text(),
+                 QString(26, QLatin1Char(' ')) + QStringLiteral("THE VERMO V1.4"));
+    }
+
+    void statusPanelsHaveTheirWidths() {
+        Program p;
+        const ui::StatusPanels* bar = p.Form1->StatusBar1;
+        QCOMPARE(bar->panelRect(1).left() - bar->panelRect(0).left(), 100);
+        QCOMPARE(bar->panelRect(2).left() - bar->panelRect(1).left(), 105);
+        QCOMPARE(bar->panelRect(3).left() - bar->panelRect(2).left(), 80);
+    }
+
+    void helpTitleLineIsRightAligned_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("short title padded to 40") << "Vermo v1.4"
+                                                  << QString(26, ' ') + "THE VERMO V1.4";
+        QTest::newRow("36 characters need no padding")
+            << QString(36, 'a') << "THE " + QString(36, 'A');
+        QTest::newRow("longer title is not cut") << QString(50, 'b') << "THE " + QString(50, 'B');
+    }
+    void helpTitleLineIsRightAligned() {
+        QFETCH(QString, title);
+        QFETCH(QString, line);
+        QCOMPARE(HelpTitleLine(title.toStdString()), line);
+    }
+
+    void boardImageShowsGridAndFirstSquare_data() {
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first vertical line") << QPoint(4, 200) << "lines";
+        QTest::newRow("second vertical line") << QPoint(21, 100) << "lines";
+        QTest::newRow("last vertical line, last pixel") << QPoint(429, 428) << "lines";
+        QTest::newRow("first horizontal line") << QPoint(300, 4) << "lines";
+        QTest::newRow("last horizontal line, last pixel") << QPoint(428, 429) << "lines";
+        QTest::newRow("end points stay unpainted") << QPoint(429, 429) << "ground";
+        QTest::newRow("gap beside a line") << QPoint(5, 5) << "ground";
+        QTest::newRow("beyond the last line") << QPoint(430, 200) << "ground";
+        QTest::newRow("first square's lit corner") << QPoint(210, 210) << "light";
+        QTest::newRow("first square's face") << QPoint(216, 216) << "vermo";
+        QTest::newRow("first square's shaded corner") << QPoint(223, 223) << "dark";
+        QTest::newRow("lowered bevel, top left") << QPoint(0, 0) << "dark";
+        QTest::newRow("lowered bevel, bottom right") << QPoint(433, 433) << "light";
+    }
+    void boardImageShowsGridAndFirstSquare() {
+        QFETCH(QPoint, pixel);
+        QFETCH(QString, expected);
+        Program p;
+        TForm1& f = *p.Form1;
+        f.Timer1->stop();
+        // Keep the food off the first square so its face shows.
+        f.game.FoodX = 1;
+        f.game.FoodY = 25;
+        const QImage image = f.Panel1->grab().toImage();
+        const QPalette& pal = f.Panel1->palette();
+        const QRgb want = expected == "lines"    ? rgb(f.game.LinesColor, f.Panel1)
+                          : expected == "ground" ? rgb(f.game.GroundColor, f.Panel1)
+                          : expected == "vermo"  ? rgb(f.game.VermoColor, f.Panel1)
+                          : expected == "light"  ? pal.color(QPalette::Light).rgb()
+                                                 : pal.color(QPalette::Dark).rgb();
+        QCOMPARE(QColor(image.pixel(pixel)), QColor(want));
+    }
+
+    void tinyBoardGridHasTwoLinesEachWay() {
+        Program p;
+        TForm1& f = *p.Form1;
+        f.Timer1->stop();
+        f.game.PendingBoardWidth = 1;
+        f.game.PendingBoardHeight = 1;
+        f.New1Click();
+        f.Timer1->stop();
+        QCOMPARE(f.Panel1->size(), QSize(26, 26));
+        f.game.Chain.clear(); // paint the grid alone
+        const QImage image = f.Panel1->grab().toImage();
+        const QRgb lines = rgb(f.game.LinesColor, f.Panel1);
+        for (int t = 4; t <= 20; ++t) {
+            QCOMPARE(image.pixel(4, t), lines);
+            QCOMPARE(image.pixel(21, t), lines);
+            QCOMPARE(image.pixel(t, 4), lines);
+            QCOMPARE(image.pixel(t, 21), lines);
+        }
+        QVERIFY(image.pixel(21, 21) != lines);
+        QVERIFY(image.pixel(12, 12) != lines);
+    }
+
+    void plainKeysFireCommandsAndModifiedKeysDoNot() {
+        Program p;
+        TForm1& f = *p.Form1;
+        QTest::keyClick(&f, Qt::Key_F3);
+        QCOMPARE(p.caption(f.Pause1), QStringLiteral("Unpause"));
+        QTest::keyClick(&f, Qt::Key_F2, Qt::ShiftModifier);
+        QTest::keyClick(&f, Qt::Key_F3, Qt::ControlModifier);
+        QTest::keyClick(&f, Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(&f, Qt::Key_Q, Qt::AltModifier);
+        QCOMPARE(p.caption(f.Pause1), QStringLiteral("Unpause"));
+        QVERIFY(f.isVisible());
+        QVERIFY(!QFile::exists(p.dataFile("vermo.set")));
+    }
+
+    void qClosesTheProgramAndWritesTheSettings() {
+        Program p;
+        QTest::keyClick(p.Form1.get(), Qt::Key_Q);
+        QVERIFY(!p.Form1->isVisible());
+        QVERIFY(QFile::exists(p.dataFile("vermo.set")));
+    }
+
+    void shortcutsActFromTheHelpWindow() {
+        Program p;
+        p.Form3->show();
+        p.Form3->activateWindow();
+        QTest::keyClick(p.Form3->Memo1, Qt::Key_F3);
+        QCOMPARE(p.caption(p.Form1->Pause1), QStringLiteral("Unpause"));
+        QTest::keyClick(p.Form3->Memo1, Qt::Key_Q);
+        QVERIFY(!p.Form1->isVisible());
+    }
+
+    void shortcutKeyTypesIntoAnOpenModalDialog() {
+        Program p;
+        QInputDialog dialog(p.Form1.get());
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        QLineEdit* edit = dialog.findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+        QTest::keyClick(edit, Qt::Key_Q);
+        QTest::keyClick(edit, Qt::Key_F3);
+        QCOMPARE(edit->text(), QStringLiteral("q"));
+        QVERIFY(p.Form1->isVisible());
+        QCOMPARE(p.caption(p.Form1->Pause1), QStringLiteral("Pause"));
+    }
+
+    void menuShowsEveryCommandWithItsKey() {
+        Program p;
+        const QList<QPair<QAction*, QString>> items{
+            {p.Form1->New1, "New\tF2"},
+            {p.Form1->Pause1, "Pause\tF3"},
+            {p.Form1->HighScores1, "High Scores...\tF4"},
+            {p.Form1->Demonstration1, "Demonstration\tF5"},
+            {p.Form1->Exit1, "Exit\tQ"},
+            {p.Form1->WindowSize1, "Window Size...\tW"},
+            {p.Form1->Squaresdistance1, "Squares Distance...\tS"},
+            {p.Form1->VermoWidth1, "Vermo Width...\tN"},
+            {p.Form1->SpeedLevel1, "Speed Level...\tP"},
+            {p.Form1->LinesColor1, "Lines Color...\tL"},
+            {p.Form1->FoodColor1, "Food Color...\tF"},
+            {p.Form1->VermoColor1, "Vermo Color...\tA"},
+            {p.Form1->GroundColor1, "Background Color...\tB"},
+            {p.Form1->DefaultSettings1, "Default Settings\tD"},
+            {p.Form1->Help2, "Help...\tH"},
+            {p.Form1->About1, "About...\tF1"},
+        };
+        for (const auto& [action, shown] : items) {
+            QString text = action->text();
+            text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            QCOMPARE(text, shown);
+        }
+        QCOMPARE(p.Form1->Game1->actions().size(), 5);
+        QCOMPARE(p.Form1->Settings1->actions().size(), 9);
+        QCOMPARE(p.Form1->Help1->actions().size(), 2);
+    }
+
+    void newPauseAndDemonstrationByKeys() {
+        Program p;
+        TForm1& f = *p.Form1;
+        QTest::keyClick(&f, Qt::Key_F3);
+        QVERIFY(!f.Timer1->isActive());
+        QCOMPARE(p.caption(f.Pause1), QStringLiteral("Unpause"));
+
+        // Eat once so that New has something to reset.
+        f.game.Paused = false;
+        f.game.Direction = Right;
+        f.game.FoodX = f.game.HeadX + 1;
+        f.game.FoodY = f.game.HeadY;
+        f.Timer1Timer();
+        QCOMPARE(p.status(0), QStringLiteral("Length: 2"));
+        QCOMPARE(p.status(1), QStringLiteral("Score: 900"));
+        f.game.Paused = true;
+
+        QTest::keyClick(&f, Qt::Key_F2);
+        QCOMPARE(p.caption(f.Pause1), QStringLiteral("Pause"));
+        QVERIFY(f.Timer1->isActive());
+        QCOMPARE(p.status(0), QStringLiteral("Length: 1"));
+        QCOMPARE(p.status(1), QStringLiteral("Score: 0"));
+
+        QTest::keyClick(&f, Qt::Key_F5);
+        QVERIFY(f.Demonstration1->isChecked());
+        QVERIFY(f.game.DemoMode);
+        QCOMPARE(f.game.Direction, int(Down));
+        QCOMPARE(f.game.DemoLowRow, 24);
+        QTest::keyClick(&f, Qt::Key_Up);
+        QCOMPARE(f.game.Direction, int(Down));
+
+        QTest::keyClick(&f, Qt::Key_F5);
+        QVERIFY(!f.Demonstration1->isChecked());
+        QVERIFY(!f.game.DemoMode);
+        QVERIFY(f.Timer1->isActive());
+    }
+
+    void arrowKeysSteerOneQuarterTurnPerMove() {
+        Program p;
+        TForm1& f = *p.Form1;
+        f.Timer1->stop();
+        f.game.Direction = Right;
+        QTest::keyClick(&f, Qt::Key_Left);
+        QCOMPARE(f.game.Direction, int(Right));
+        QTest::keyClick(&f, Qt::Key_Up);
+        QTest::keyClick(&f, Qt::Key_Left);
+        QCOMPARE(f.game.Direction, int(Up));
+        f.Timer1Timer();
+        QTest::keyClick(&f, Qt::Key_Left);
+        QCOMPARE(f.game.Direction, int(Left));
+    }
+
+    // Arrow keys in an open menu move through the menu and must not steer.
+    void arrowKeysInAnOpenMenuAreTheMenus() {
+        Program p;
+        TForm1& f = *p.Form1;
+        f.Timer1->stop();
+        f.game.Direction = Right;
+        f.Game1->popup(f.mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(QApplication::activePopupWidget() == f.Game1);
+        QTest::keyClick(f.Game1, Qt::Key_Down);
+        QTest::keyClick(f.Game1, Qt::Key_Up);
+        QCOMPARE(f.game.Direction, int(Right));
+        QVERIFY(f.game.CanSteer);
+        f.Game1->close();
+    }
+
+    void gameOverStopsTheClockAndPauseDoesNothing() {
+        Program p;
+        TForm1& f = *p.Form1;
+        f.game.HeadX = 1;
+        f.game.Chain = {{1, 13}};
+        f.game.Direction = Left;
+        const QString length = p.status(0);
+        f.Timer1Timer();
+        QVERIFY(f.game.GameOver);
+        QVERIFY(!f.Timer1->isActive());
+        QTest::keyClick(&f, Qt::Key_F3);
+        QCOMPARE(p.caption(f.Pause1), QStringLiteral("Pause"));
+        QVERIFY(!f.Timer1->isActive());
+        QCOMPARE(p.status(0), length);
+    }
+
+    void vermoMovesOnItsOwnClock() {
+        Program p;
+        const Game& g = p.Form1->game;
+        const Cell start{g.HeadX, g.HeadY};
+        QTRY_VERIFY_WITH_TIMEOUT((Cell{g.HeadX, g.HeadY}) != start, 2000);
+    }
+
+    void newGameFollowsThePendingSize() {
+        Program p;
+        TForm1& f = *p.Form1;
+        f.game.PendingBoardWidth = 10;
+        f.game.PendingBoardHeight = 5;
+        f.game.SquareSize = 20;
+        f.game.SquaresDistance = 1;
+        QTest::keyClick(&f, Qt::Key_F2);
+        QCOMPARE(f.centralWidget()->size(), QSize(217, 131));
+        QCOMPARE((Cell{f.game.HeadX, f.game.HeadY}), (Cell{6, 3}));
+    }
+
+    void errorInAHandlerIsShownAndTheRunGoesOn() {
+        Program p;
+        Thrower thrower;
+        QString shownText, shownTitle;
+        whenModal([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                shownText = box->text();
+                shownTitle = box->windowTitle();
+                QCOMPARE(box->textFormat(), Qt::PlainText);
+            }
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QTRY_COMPARE(shownText, QStringLiteral("board lost"));
+        QCOMPARE(shownTitle, QStringLiteral("Vermo v1.4"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        const Cell head{p.Form1->game.HeadX, p.Form1->game.HeadY};
+        QTRY_VERIFY_WITH_TIMEOUT((Cell{p.Form1->game.HeadX, p.Form1->game.HeadY}) != head, 2000);
+    }
+
+    void savedSettingsComeBackAtTheNextStart() {
+        store::SettingsRecord saved;
+        saved.BoardWidth = 30;
+        saved.BoardHeight = 20;
+        saved.Speed = 1;
+        Program p([&](const QString& dir) {
+            QVERIFY(store::SaveSettingsFile(dir + "/vermo.set", saved));
+        });
+        TForm1& f = *p.Form1;
+        QCOMPARE(p.status(2), QStringLiteral("Speed: 1"));
+        QCOMPARE(p.status(3), QStringLiteral("Window Size: 20 x 30"));
+        QCOMPARE(f.centralWidget()->size(), QSize(2 * 3 + 3 + 17 * 30, 2 * 3 + 3 + 17 * 20 + 19));
+        QCOMPARE(f.Timer1->interval(), 1000);
+        QCOMPARE(f.game.PendingBoardWidth, 30);
+        QCOMPARE(f.game.PendingBoardHeight, 20);
+
+        f.close();
+        const QByteArray expected = "3 30 20 3 14 1 16711680 255 -2147483634 -2147483630\n";
+        QFile file(p.dataFile("vermo.set"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray onDisk = file.readAll();
+        QCOMPARE(onDisk.size(), expected.size());
+        for (char c : onDisk)
+            QVERIFY(static_cast<unsigned char>(c) >= 0x80);
+        QCOMPARE(store::UnscrambleFile(p.dataFile("vermo.set")).value_or(QByteArray()), expected);
+    }
+};
+
+int main(int argc, char** argv) {
+    vermo::Application app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowTest.moc"
