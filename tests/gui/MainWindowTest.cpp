@@ -394,6 +394,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((Cell{p.Form1->game.HeadX, p.Form1->game.HeadY}) != head, 2000);
     }
 
+    // A settings file the game could not run with must not stop the start: what it cannot take
+    // keeps its value, and so does everything after it.
+    void unplayableSettingsKeepTheirValues_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("board too large to build")
+            << QByteArray("3 1000 300000 3 14 1 0 0 0 0\n") << "Speed: 900"
+            << "Window Size: 25 x 1000" << QSize(17009, 453);
+        QTest::newRow("board too wide to show")
+            << QByteArray("3 30 20 3 2000000000 1 0 0 0 0\n") << "Speed: 900"
+            << "Window Size: 20 x 30" << QSize(519, 368);
+        QTest::newRow("speed level 0") << QByteArray("3 30 20 3 14 0 0 0 0 0\n")
+                                       << "Speed: 900" << "Window Size: 20 x 30" << QSize(519, 368);
+        QTest::newRow("empty board") << QByteArray("3 0 20 3 14 1 0 0 0 0\n") << "Speed: 900"
+                                     << "Window Size: 25 x 25" << QSize(434, 453);
+    }
+    void unplayableSettingsKeepTheirValues() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, speed);
+        QFETCH(QString, size);
+        QFETCH(QSize, client);
+        Program p([&](const QString& dir) {
+            QVERIFY(store::ScrambleFile(dir + "/vermo.set", text));
+        });
+        QCOMPARE(p.status(2), speed);
+        QCOMPARE(p.status(3), size);
+        QCOMPARE(p.Form1->centralWidget()->size(), client);
+        QCOMPARE(p.Form1->game.LinesColor, clBlue);
+        QVERIFY(p.Form1->Timer1->isActive());
+    }
+
     void savedSettingsComeBackAtTheNextStart() {
         store::SettingsRecord saved;
         saved.BoardWidth = 30;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace vermo::store {
+
+// What the store reads of the outside world, so tests can pin the day and the date format.
+struct Calendar {
+    QLocale locale = QLocale::system();
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+};
+
+// out[i] = ~(key[i % key length] ^ text[i]). Its own inverse, so it both scrambles and decodes.
+// The key must not be empty; an empty key leaves the text as it is.
+QByteArray ScrambleText(const QByteArray& text, const QByteArray& key);
+
+// The date in the locale's short date format (QLocale::ShortFormat, e.g. "3/9/24" in en_US,
+// "9 Mar 2024" in the C locale), as UTF-8 bytes. Scrambling and decoding both go through here, so
+// one installation always renders a day the same way. Never empty: a locale whose short format
+// renders nothing falls back to the ISO date.
+QByteArray DateKey(QDate date, const QLocale& locale);
+
+// Replaces the file at path with plainText scrambled under the key of today's date, stored with
+// CR LF line ends. The file on disk is always either the old one or the complete new one, and its
+// last-write time is the very moment whose date made the key. Returns false, leaving the old file
+// as it was, when the new one cannot be written in full.
+bool ScrambleFile(const QString& path, const QByteArray& plainText, const Calendar& cal = {});
+
+// The plain text of a scrambled file, decoded in memory under the key of the local date of its
+// last-write time; the file itself is not touched. A wrong key is not detected: it gives garbage.
+// nullopt when no regular file is at path, it cannot be read, or its last-write time has no date.
+std::optional<QByteArray> UnscrambleFile(const QString& path, const Calendar& cal = {});
+
+} // namespace vermo::store
