@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,16 @@ QRgb rgb(std::uint32_t color, const QWidget* w) {
     return ui::ToQColor(color, w->palette()).rgb();
 }
 
+// Collects what the board is asked to paint.
+struct PaintRecorder : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
 class Thrower : public QObject {
 public:
     bool event(QEvent* e) override {
@@ -94,6 +105,16 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // The offscreen platform warns about every fixed-size window; that says nothing here.
+        static QtMessageHandler testlog = nullptr;
+        testlog = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (!message.contains(QLatin1String("propagateSizeHints")))
+                    testlog(type, context, message);
+            });
+    }
+
     void firstStartShowsTheDesign() {
         Program p;
         QCOMPARE(p.Form1->centralWidget()->size(), QSize(434, 453));
@@ -337,6 +358,37 @@ private slots:
         QCOMPARE(f.game.Direction, int(Right));
         QVERIFY(f.game.CanSteer);
         f.Game1->close();
+    }
+
+    // A move repaints the cells it changed and nothing else of the board.
+    void moveRepaintsOnlyTheCellsItChanged_data() {
+        QTest::addColumn<bool>("eats");
+        QTest::newRow("plain move: old tail and new head") << false;
+        QTest::newRow("eating: old food, new food and new head") << true;
+    }
+    void moveRepaintsOnlyTheCellsItChanged() {
+        QFETCH(bool, eats);
+        Program p;
+        TForm1& f = *p.Form1;
+        f.Timer1->stop();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCoreApplication::processEvents();
+        f.game.Direction = Right;
+        const Cell start{f.game.HeadX, f.game.HeadY};
+        const Cell ahead{start.x + 1, start.y};
+        f.game.FoodX = eats ? ahead.x : 1;
+        f.game.FoodY = eats ? ahead.y : 1;
+        PaintRecorder recorder;
+        f.Panel1->installEventFilter(&recorder);
+        f.Timer1Timer();
+        QTRY_VERIFY(!recorder.painted.isEmpty());
+        QCoreApplication::processEvents();
+        QRegion expected = f.Panel1->cellRect(ahead);
+        if (eats)
+            expected += f.Panel1->cellRect({f.game.FoodX, f.game.FoodY});
+        else
+            expected += f.Panel1->cellRect(start);
+        QCOMPARE(recorder.painted, expected);
     }
 
     void gameOverStopsTheClockAndPauseDoesNothing() {
