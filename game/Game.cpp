@@ -47,6 +47,10 @@ TickResult Game::Tick() {
 
     const bool ate = HeadX == FoodX && HeadY == FoodY;
     if (ate) {
+        // The tail stays where it is. If it is the first square still on its unmarked start
+        // cell, mark that cell now: otherwise the food could be drawn under it and the head could
+        // later run through it.
+        Board.at(Chain.front()) = 1;
         MoveFood();
         // Saturates: a full huge board at top speed would pass the 32-bit score.
         Score = Score > std::numeric_limits<int>::max() - Speed ? std::numeric_limits<int>::max()

@@ -1,0 +1,275 @@
+// The board grid, the start position and the pixel geometry of the board.
+
+#include "BoardPicture.h"
+#include "RowName.h"
+#include "ScriptedRandom.h"
+
+#include "game/Game.h"
+#include "game/Geometry.h"
+#include "game/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+
+namespace vermo::testing {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// BuildBoard
+
+struct BoardSize {
+    const char* name;
+    int columns;
+    int rows;
+};
+
+class BuildBoardTest : public ::testing::TestWithParam<BoardSize> {};
+
+TEST_P(BuildBoardTest, MarksTheRimAndFreesEveryPlayableCell) {
+    const BoardSize& size = GetParam();
+    ScriptedRandom random;
+    Game game(random);
+    game.BoardWidth = size.columns;
+    game.BoardHeight = size.rows;
+    game.BuildBoard();
+    // Reads every byte from (0, 0) to (columns + 1, rows + 1): a grid laid out too small or
+    // with columns and rows swapped fails here or under the address sanitizer.
+    EXPECT_TRUE(FreshBoard(game));
+}
+
+INSTANTIATE_TEST_SUITE_P(, BuildBoardTest,
+                         ::testing::Values(BoardSize{"the default 25 by 25 board", 25, 25},
+                                           BoardSize{"a single cell", 1, 1},
+                                           BoardSize{"a wide flat board 10 by 2", 10, 2},
+                                           BoardSize{"a tall board one column wide", 1, 7}),
+                         RowName<BoardSize>);
+
+// Every cell of the grid is a byte of its own, whatever the board's shape.
+class GridCellsTest : public ::testing::TestWithParam<BoardSize> {};
+
+TEST_P(GridCellsTest, KeepsEveryCellApart) {
+    const BoardSize& size = GetParam();
+    Grid grid(size.columns, size.rows);
+    const auto mark = [](int x, int y) { return static_cast<std::uint8_t>((x * 31 + y * 7) % 251 + 2); };
+    for (int y = 0; y <= size.rows + 1; ++y)
+        for (int x = 0; x <= size.columns + 1; ++x)
+            grid.at(x, y) = mark(x, y);
+    for (int y = 0; y <= size.rows + 1; ++y)
+        for (int x = 0; x <= size.columns + 1; ++x)
+            ASSERT_EQ(grid.at(Cell{x, y}), mark(x, y)) << "cell (" << x << ", " << y << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(, GridCellsTest,
+                         ::testing::Values(BoardSize{"a single cell", 1, 1},
+                                           BoardSize{"wider than high", 17, 2},
+                                           BoardSize{"higher than wide", 2, 17},
+                                           BoardSize{"the default board", 25, 25}),
+                         RowName<BoardSize>);
+
+// ---------------------------------------------------------------------------------------------
+// PlaceStartPosition
+
+struct StartRow {
+    const char* name;
+    int columns;
+    int rows;
+    Cell head;
+    Cell foodDrawn;
+};
+
+class StartPositionTest : public ::testing::TestWithParam<StartRow> {};
+
+TEST_P(StartPositionTest, PutsTheFirstSquareOnItsStartCellUnmarkedAndDrawsTheFoodOnce) {
+    const StartRow& row = GetParam();
+    ScriptedRandom random;
+    random.QueueCell(row.foodDrawn);
+    Game game(random);
+    game.BoardWidth = row.columns;
+    game.BoardHeight = row.rows;
+    game.BuildBoard();
+    game.PlaceStartPosition();
+
+    EXPECT_EQ(Head(game), row.head);
+    EXPECT_EQ(ChainCells(game), std::vector<Cell>{row.head});
+    EXPECT_EQ(Food(game), row.foodDrawn);
+    // The food's column is drawn over the columns, then its row over the rows.
+    EXPECT_EQ(random.bounds, (std::vector<int>{row.columns, row.rows}));
+    EXPECT_TRUE(FreshBoard(game)) << "the start cell is not marked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , StartPositionTest,
+    ::testing::Values(StartRow{"25 by 25 starts on the centre cell", 25, 25, {13, 13}, {2, 24}},
+                      StartRow{"an even width starts right of the centre line", 10, 7, {6, 4}, {10, 1}},
+                      StartRow{"an even height starts below the centre line", 7, 2, {4, 2}, {7, 2}},
+                      StartRow{"food may be drawn under the first square", 5, 5, {3, 3}, {3, 3}},
+                      StartRow{"a single cell takes both head and food", 1, 1, {1, 1}, {1, 1}}),
+    RowName<StartRow>);
+
+// The first game of a run draws the food's column, its row, then the direction, all from the one
+// seeded generator.
+TEST(StartTest, DrawsFoodColumnThenRowThenDirectionFromTheSeededGenerator) {
+    for (const std::uint32_t seed : {0u, 1u, 517u, 999u}) {
+        SCOPED_TRACE(seed);
+        Random random(seed);
+        Random twin(seed);
+        Game game(random);
+        game.Start();
+
+        const int foodX = twin.random(25) + 1;
+        const int foodY = twin.random(25) + 1;
+        const int direction = twin.random(4);
+        EXPECT_EQ(Food(game), (Cell{foodX, foodY}));
+        EXPECT_EQ(game.Direction, direction);
+        EXPECT_EQ(Head(game), (Cell{13, 13}));
+        EXPECT_EQ(ChainCells(game), std::vector<Cell>{Head(game)});
+        EXPECT_EQ(game.Length, 1);
+        EXPECT_TRUE(FreshBoard(game));
+        EXPECT_TRUE(game.ClockRunning());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+struct Look {
+    std::int64_t border;
+    std::int64_t square;
+    std::int64_t gap;
+};
+
+constexpr Look Defaults{3, 14, 3};
+constexpr std::int64_t IntMax = INT_MAX;
+
+struct CellPixelRow {
+    const char* name;
+    Look look;
+    Cell cell;
+    std::int64_t left;
+    std::int64_t top;
+};
+
+class CellPixelTest : public ::testing::TestWithParam<CellPixelRow> {};
+
+TEST_P(CellPixelTest, PlacesTheSquareOfACellAndFindsTheCellBackFromIt) {
+    const CellPixelRow& row = GetParam();
+    const Geometry g{row.look.border, row.look.square, row.look.gap};
+    EXPECT_EQ(g.cellStart(row.cell.x), row.left);
+    EXPECT_EQ(g.cellStart(row.cell.y), row.top);
+    EXPECT_EQ(g.cellAt(row.left), row.cell.x);
+    EXPECT_EQ(g.cellAt(row.top), row.cell.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CellPixelTest,
+    ::testing::Values(
+        CellPixelRow{"first cell at the defaults", Defaults, {1, 1}, 6, 6},
+        CellPixelRow{"last cell of the default board", Defaults, {25, 25}, 414, 414},
+        CellPixelRow{"column and row apart at the defaults", Defaults, {2, 3}, 23, 40},
+        CellPixelRow{"square 20 with gap 1", {3, 20, 1}, {10, 5}, 193, 88},
+        CellPixelRow{"no border", {0, 14, 3}, {1, 2}, 3, 20},
+        CellPixelRow{"largest settings without overflow", {IntMax, IntMax, IntMax},
+                     {INT_MAX, INT_MAX}, 9223372028264841218, 9223372028264841218}),
+    RowName<CellPixelRow>);
+
+struct BoardPixelsRow {
+    const char* name;
+    Look look;
+    std::int64_t columns;
+    std::int64_t rows;
+    std::int64_t width;
+    std::int64_t height;
+    std::int64_t clientHeight;
+};
+
+class BoardPixelsTest : public ::testing::TestWithParam<BoardPixelsRow> {};
+
+TEST_P(BoardPixelsTest, SizesTheBoardAndTheClientAreaBelowIt) {
+    const BoardPixelsRow& row = GetParam();
+    const Geometry g{row.look.border, row.look.square, row.look.gap};
+    EXPECT_EQ(g.boardSide(row.columns), row.width);
+    EXPECT_EQ(g.boardSide(row.rows), row.height);
+    EXPECT_EQ(g.boardSide(row.rows) + StatusBarHeight, row.clientHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , BoardPixelsTest,
+    ::testing::Values(
+        BoardPixelsRow{"the default board", Defaults, 25, 25, 434, 434, 453},
+        BoardPixelsRow{"square 20 gap 1 on 10 by 5", {3, 20, 1}, 10, 5, 217, 112, 131},
+        BoardPixelsRow{"a single cell at the defaults", Defaults, 1, 1, 26, 26, 45},
+        BoardPixelsRow{"largest settings without overflow", {IntMax, IntMax, IntMax}, IntMax,
+                       IntMax, 9223372034707292159, 9223372034707292159,
+                       9223372034707292159 + 19}),
+    RowName<BoardPixelsRow>);
+
+TEST(GridLinesTest, RunThroughTheMiddleOfEveryGap) {
+    const Geometry defaults{3, 14, 3};
+    EXPECT_EQ(defaults.lineAt(0), 4);
+    EXPECT_EQ(defaults.lineAt(1), 21);
+    EXPECT_EQ(defaults.lineAt(25), 429);
+    // Line k lies in the gap before cell k + 1: between the end of cell k and the start of cell k + 1.
+    const Geometry wide{2, 20, 5};
+    for (int k = 1; k <= 10; ++k) {
+        EXPECT_GE(wide.lineAt(k), wide.cellStart(k) + wide.SquareSize) << k;
+        EXPECT_LT(wide.lineAt(k), wide.cellStart(k + 1)) << k;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// BoardFits
+
+struct FitsRow {
+    const char* name;
+    int border;
+    int columns;
+    int rows;
+    int gap;
+    int square;
+    bool fits;
+};
+
+class BoardFitsTest : public ::testing::TestWithParam<FitsRow> {};
+
+TEST_P(BoardFitsTest, TellsWhetherTheBoardCanBeBuiltAndShown) {
+    const FitsRow& row = GetParam();
+    EXPECT_EQ(BoardFits(row.border, row.columns, row.rows, row.gap, row.square), row.fits);
+}
+
+// The grid with its rim may take MaxBoardBytes = 2^28 bytes: 16384 by 16384 with the rim, so
+// 16382 by 16382 cells. A side may be MaxPixels; the client area adds the status bar below the board.
+constexpr int PixelLimit = static_cast<int>(MaxPixels);
+
+INSTANTIATE_TEST_SUITE_P(
+    , BoardFitsTest,
+    ::testing::Values(
+        FitsRow{"the defaults fit", 3, 25, 25, 3, 14, true},
+        FitsRow{"a single cell without border fits", 0, 1, 1, 1, 1, true},
+        FitsRow{"a negative border does not fit", -1, 25, 25, 3, 14, false},
+        FitsRow{"no columns do not fit", 3, 0, 25, 3, 14, false},
+        FitsRow{"no rows do not fit", 3, 25, 0, 3, 14, false},
+        FitsRow{"negative columns do not fit", 3, -4, 25, 3, 14, false},
+        FitsRow{"no gap does not fit", 3, 25, 25, 0, 14, false},
+        FitsRow{"no square size does not fit", 3, 25, 25, 3, 0, false},
+        FitsRow{"the largest grid of cells fits", 0, 16382, 16382, 1, 1, true},
+        FitsRow{"one column more is too many cells", 0, 16383, 16382, 1, 1, false},
+        FitsRow{"one row more is too many cells", 0, 16382, 16383, 1, 1, false},
+        FitsRow{"the widest window fits", 0, (PixelLimit - 1) / 2, 1, 1, 1, true},
+        FitsRow{"one column wider is too many pixels", 0, (PixelLimit - 1) / 2 + 1, 1, 1, 1, false},
+        FitsRow{"the tallest board fits above the status bar", 0, 1,
+                (PixelLimit - 1 - StatusBarHeight) / 2, 1, 1, true},
+        FitsRow{"one row taller leaves no room for the status bar", 0, 1,
+                (PixelLimit - 1 - StatusBarHeight) / 2 + 1, 1, 1, false},
+        FitsRow{"one square filling the window fits", 0, 1, 1, 1, PixelLimit - 2 - StatusBarHeight, true},
+        FitsRow{"a square one pixel larger does not", 0, 1, 1, 1, PixelLimit - 1 - StatusBarHeight, false},
+        FitsRow{"the largest border does not fit", INT_MAX, 1, 1, 1, 1, false},
+        FitsRow{"the largest square and gap on the largest grid do not fit", 0, 16382, 16382,
+                INT_MAX, INT_MAX, false},
+        FitsRow{"the largest values everywhere do not fit", INT_MAX, INT_MAX, INT_MAX, INT_MAX,
+                INT_MAX, false}),
+    RowName<FitsRow>);
+
+} // namespace
+} // namespace vermo::testing
