@@ -34,8 +34,8 @@ BoardView::BoardView(const Game& state, QWidget* parent) : QWidget(parent), game
 
 QRect BoardView::cellRect(Cell cell) const {
     const Geometry g = game.geometry();
-    return QRect(clampPixel(g.cellStart(cell.x)), clampPixel(g.cellStart(cell.y)),
-                 game.SquareSize, game.SquareSize);
+    return QRect(clampPixel(g.cellStart(cell.x)), clampPixel(g.cellStart(cell.y)), game.SquareSize,
+                 game.SquareSize);
 }
 
 void BoardView::updateCell(Cell cell) {
@@ -81,14 +81,12 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     };
     const auto [kx0, kx1] = linesThrough(area.left(), area.right(), game.BoardWidth);
     for (std::int64_t k = kx0; k <= kx1; ++k)
-        painter.fillRect(QRect(clampPixel(g.lineAt(k)), clampPixel(top), 1,
-                               clampPixel(bottom - top)),
-                         lines);
+        painter.fillRect(
+            QRect(clampPixel(g.lineAt(k)), clampPixel(top), 1, clampPixel(bottom - top)), lines);
     const auto [ky0, ky1] = linesThrough(area.top(), area.bottom(), game.BoardHeight);
     for (std::int64_t k = ky0; k <= ky1; ++k)
-        painter.fillRect(QRect(clampPixel(top), clampPixel(g.lineAt(k)),
-                               clampPixel(right - top), 1),
-                         lines);
+        painter.fillRect(
+            QRect(clampPixel(top), clampPixel(g.lineAt(k)), clampPixel(right - top), 1), lines);
 
     if (game.Board.empty() || game.Chain.empty())
         return;

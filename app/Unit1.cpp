@@ -3,8 +3,8 @@
 #include "app/BoardView.h"
 #include "scores/Unit4.h"
 #include "store/SettingsFile.h"
-#include "ui/PlainShortcuts.h"
 #include "ui/KeyPreview.h"
+#include "ui/PlainShortcuts.h"
 #include "ui/StatusPanels.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
@@ -120,8 +120,8 @@ void TForm1::buildMenu() {
 
 void TForm1::attach(TForm2* about, TForm3* help, TForm4* scores) {
     Form3 = help;
-    for (QWidget* w : {static_cast<QWidget*>(about), static_cast<QWidget*>(help),
-                       static_cast<QWidget*>(scores)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(about), static_cast<QWidget*>(help), static_cast<QWidget*>(scores)})
         Shortcuts->addWindow(w);
 }
 
@@ -212,7 +212,8 @@ void TForm1::New1Click() {
 
 void TForm1::Pause1Click() {
     game.Pause();
-    Shortcuts->setCaption(Pause1, game.Paused ? QStringLiteral("Unpause") : QStringLiteral("Pause"));
+    Shortcuts->setCaption(Pause1,
+                          game.Paused ? QStringLiteral("Unpause") : QStringLiteral("Pause"));
     syncTimer();
 }
 
@@ -243,9 +244,9 @@ void TForm1::syncTimer() {
 }
 
 void TForm1::LoadSettingsFile() {
-    store::SettingsRecord r{game.BorderWidth, game.BoardWidth,    game.BoardHeight,
+    store::SettingsRecord r{game.BorderWidth,     game.BoardWidth, game.BoardHeight,
                             game.SquaresDistance, game.SquareSize, game.Speed,
-                            game.LinesColor,   game.FoodColor,     game.VermoColor,
+                            game.LinesColor,      game.FoodColor,  game.VermoColor,
                             game.GroundColor};
     // A value the game could not run with counts as unreadable, and the setting keeps its value.
     const auto playable = [](const store::SettingsRecord& s) {

@@ -89,7 +89,8 @@ QString LengthText(int length);
 QString ScoreText(int score);
 QString SpeedText(int speed);
 QString WindowSizeText(int rows, int columns);
-// The first line of the help text: "THE " and the title in capitals, right-aligned to 40 characters.
+// The first line of the help text: "THE " and the title in capitals, right-aligned to 40
+// characters.
 QString HelpTitleLine(const std::string& title);
 
 } // namespace vermo

@@ -30,7 +30,10 @@ void BM_Tick(benchmark::State& state) {
     state.counters["length"] = double(game.Length);
 }
 // Shared machines are noisy: compare the best of several repetitions.
-BENCHMARK(BM_Tick)->Args({25, 1})->Args({2000, 1000000})->Repetitions(10)
+BENCHMARK(BM_Tick)
+    ->Args({25, 1})
+    ->Args({2000, 1000000})
+    ->Repetitions(10)
     ->ComputeStatistics("min", [](const std::vector<double>& v) {
         return *std::min_element(v.begin(), v.end());
     });
@@ -52,11 +55,15 @@ void BM_DemoGameUntilFull(benchmark::State& state) {
             state.SkipWithError("the game ended before the board was full");
     }
     state.counters["moves"] = double(moves);
-    state.counters["per_move"] = benchmark::Counter(
-        double(moves) * double(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_move"] =
+        benchmark::Counter(double(moves) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DemoGameUntilFull)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kSecond)
+BENCHMARK(BM_DemoGameUntilFull)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
 } // namespace

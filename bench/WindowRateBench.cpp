@@ -10,9 +10,9 @@
 #include "app/Unit1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QDir>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -20,7 +20,6 @@
 using namespace vermo;
 
 namespace {
-
 
 // Spins the event loop for `ms` milliseconds and returns how often `timer` fired meanwhile.
 double firingsPerSecond(QTimer* timer, int ms) {
@@ -83,8 +82,8 @@ int main(int argc, char** argv) {
     const double idle = firingsPerSecond(&bare, ms);
 
     std::printf("board %dx%d px, vermo %d -> %d squares, %lld board paints%s\n",
-                form.Panel1->width(), form.Panel1->height(), startLength, endLength, (long long)paints.count,
-                game.GameOver ? " (game over!)" : "");
+                form.Panel1->width(), form.Panel1->height(), startLength, endLength,
+                (long long)paints.count, game.GameOver ? " (game over!)" : "");
     std::printf("main window: %.1f moves/s\nbare timer:  %.1f firings/s\nratio:       %.3f\n",
                 window, idle, window / idle);
     return game.GameOver ? 1 : 0;

@@ -20,7 +20,8 @@ struct Geometry {
     std::int64_t cellAt(std::int64_t start) const {
         return (start - BorderWidth - SquaresDistance) / pitch() + 1;
     }
-    // Board panel side for that many columns (rows): bevel, leading gap, a square and a gap per cell, bevel.
+    // Board panel side for that many columns (rows): bevel, leading gap, a square and a gap per
+    // cell, bevel.
     std::int64_t boardSide(std::int64_t cells) const {
         return 2 * BorderWidth + SquaresDistance + pitch() * cells;
     }

@@ -29,8 +29,9 @@ QRect StatusPanels::panelRect(int panel) const {
     for (int i = 0; i < panel; ++i)
         left += widths[std::size_t(i)];
     // Panels are separated by a two-pixel gap; the last one reaches to the bar's right edge.
-    const int width = panel == count() - 1 ? std::max(widths[std::size_t(panel)], this->width() - left)
-                                           : widths[std::size_t(panel)];
+    const int width = panel == count() - 1
+                          ? std::max(widths[std::size_t(panel)], this->width() - left)
+                          : widths[std::size_t(panel)];
     return QRect(left, 2, width - 2, Height - 2);
 }
 

@@ -78,14 +78,20 @@ TEST_P(DemoStartTest, PutsTheNewGameOnTheCourse) {
     EXPECT_EQ(random.bounds, (std::vector<int>{row.columns, row.rows}));
 }
 
-INSTANTIATE_TEST_SUITE_P(, DemoStartTest, ::testing::Values(
-    DemoStartRow{"the default board heads down from the centre", 25, 25, {13, 13}, Down, 24},
-    DemoStartRow{"6 by 6 heads up in an even column", 6, 6, {4, 4}, Up, 6},
-    DemoStartRow{"5 by 5 heads down in an odd column", 5, 5, {3, 3}, Down, 4},
-    DemoStartRow{"an even width with an odd start column heads down to the bottom row", 4, 7,
-                 {3, 4}, Down, 7},
-    DemoStartRow{"5 by 3 heads down to turn at row 2", 5, 3, {3, 2}, Down, 2},
-    DemoStartRow{"one column wide heads down", 1, 5, {1, 3}, Down, 4}),
+INSTANTIATE_TEST_SUITE_P(
+    , DemoStartTest,
+    ::testing::Values(
+        DemoStartRow{"the default board heads down from the centre", 25, 25, {13, 13}, Down, 24},
+        DemoStartRow{"6 by 6 heads up in an even column", 6, 6, {4, 4}, Up, 6},
+        DemoStartRow{"5 by 5 heads down in an odd column", 5, 5, {3, 3}, Down, 4},
+        DemoStartRow{"an even width with an odd start column heads down to the bottom row",
+                     4,
+                     7,
+                     {3, 4},
+                     Down,
+                     7},
+        DemoStartRow{"5 by 3 heads down to turn at row 2", 5, 3, {3, 2}, Down, 2},
+        DemoStartRow{"one column wide heads down", 1, 5, {1, 3}, Down, 4}),
     RowName<DemoStartRow>);
 
 // ---------------------------------------------------------------------------------------------
@@ -95,10 +101,10 @@ struct CourseRow {
     const char* name;
     int columns;
     int rows;
-    std::vector<Cell> cells;          // the head's cells, move by move
+    std::vector<Cell> cells; // the head's cells, move by move
     // The last-column cells where the step after a rightward move toggles DemoTurnUp.
     std::vector<Cell> turnUpToggles;
-    std::optional<Cell> failed;       // the cell the move after the last one fails to enter
+    std::optional<Cell> failed; // the cell the move after the last one fails to enter
 };
 
 class CourseTest : public ::testing::TestWithParam<CourseRow> {};
@@ -118,7 +124,8 @@ TEST_P(CourseTest, LeadsTheHeadAlongTheSerpentine) {
         EXPECT_EQ(Head(game), row.cells[move]);
         for (const Cell& toggle : row.turnUpToggles)
             turnUp ^= cameRight && from == toggle;
-        EXPECT_EQ(game.DemoTurnUp, turnUp) << "after the step taken on " << ::testing::PrintToString(from);
+        EXPECT_EQ(game.DemoTurnUp, turnUp)
+            << "after the step taken on " << ::testing::PrintToString(from);
     }
     if (row.failed) {
         EXPECT_EQ(game.Tick(), TickResult::Over);
@@ -127,18 +134,32 @@ TEST_P(CourseTest, LeadsTheHeadAlongTheSerpentine) {
     EXPECT_TRUE(game.DemoMode);
 }
 
-INSTANTIATE_TEST_SUITE_P(, CourseTest, ::testing::Values(
-    CourseRow{"5 by 5 runs two half-laps of 20 moves in one lap of 40", 5, 5,
-              {{3, 4}, {4, 4}, {4, 3}, {4, 2}, {5, 2}, {5, 3}, {5, 4}, {5, 5}, {4, 5}, {3, 5},
-               {2, 5}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {2, 2}, {2, 3}, {2, 4}, {3, 4}, {3, 3},
-               {3, 2}, {4, 2}, {4, 3}, {4, 4}, {5, 4}, {5, 3}, {5, 2}, {5, 1}, {4, 1}, {3, 1},
-               {2, 1}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 4}, {2, 3}, {2, 2}, {3, 2}, {3, 3}},
-              {{5, 2}, {5, 4}}, std::nullopt},
-    CourseRow{"5 by 3 turns down at (4, 2) and leaves the grid at the third move", 5, 3,
-              {{4, 2}, {4, 3}}, {}, Cell{4, 4}},
-    CourseRow{"one column runs down, turns left at the bottom and hits the wall", 1, 5,
-              {{1, 4}, {1, 5}}, {}, Cell{0, 5}},
-    CourseRow{"two rows turn down at the right and leave the grid", 4, 2, {{4, 2}}, {}, Cell{4, 3}}),
+INSTANTIATE_TEST_SUITE_P(
+    , CourseTest,
+    ::testing::Values(
+        CourseRow{"5 by 5 runs two half-laps of 20 moves in one lap of 40",
+                  5,
+                  5,
+                  {{3, 4}, {4, 4}, {4, 3}, {4, 2}, {5, 2}, {5, 3}, {5, 4}, {5, 5}, {4, 5}, {3, 5},
+                   {2, 5}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {2, 2}, {2, 3}, {2, 4}, {3, 4}, {3, 3},
+                   {3, 2}, {4, 2}, {4, 3}, {4, 4}, {5, 4}, {5, 3}, {5, 2}, {5, 1}, {4, 1}, {3, 1},
+                   {2, 1}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 4}, {2, 3}, {2, 2}, {3, 2}, {3, 3}},
+                  {{5, 2}, {5, 4}},
+                  std::nullopt},
+        CourseRow{"5 by 3 turns down at (4, 2) and leaves the grid at the third move",
+                  5,
+                  3,
+                  {{4, 2}, {4, 3}},
+                  {},
+                  Cell{4, 4}},
+        CourseRow{"one column runs down, turns left at the bottom and hits the wall",
+                  1,
+                  5,
+                  {{1, 4}, {1, 5}},
+                  {},
+                  Cell{0, 5}},
+        CourseRow{
+            "two rows turn down at the right and leave the grid", 4, 2, {{4, 2}}, {}, Cell{4, 3}}),
     RowName<CourseRow>);
 
 // On an even width the course is one closed tour through every cell. The picture gives the move
@@ -198,20 +219,20 @@ TEST_P(TourTest, VisitsEveryCellOncePerLapAndComesBackHeadingTheSameWay) {
     EXPECT_FALSE(game.DemoTurnUp);
 }
 
-INSTANTIATE_TEST_SUITE_P(, TourTest, ::testing::Values(
-    TourRow{"6 by 6", 6, 6, R"(
+INSTANTIATE_TEST_SUITE_P(, TourTest,
+                         ::testing::Values(TourRow{"6 by 6", 6, 6, R"(
         18 17 16 15 14 13
         19 28 29  2  3 12
         20 27 30  1  4 11
         21 26 31 36  5 10
         22 25 32 35  6  9
         23 24 33 34  7  8)"},
-    TourRow{"4 by 4", 4, 4, R"(
+                                           TourRow{"4 by 4", 4, 4, R"(
          8  7  6  5
          9 14 15  4
         10 13 16  3
         11 12  1  2)"}),
-    RowName<TourRow>);
+                         RowName<TourRow>);
 
 // ---------------------------------------------------------------------------------------------
 // Period of the course
@@ -248,11 +269,12 @@ TEST_P(PeriodTest, ReturnsToTheSameCellDirectionAndHalfLapAfterOneLap) {
         EXPECT_TRUE(moments[move + row.period] == moments[move]) << "move " << move;
 }
 
-INSTANTIATE_TEST_SUITE_P(, PeriodTest, ::testing::Values(
-    PeriodRow{"6 by 6 every 36 moves", 6, 6, 36},
-    PeriodRow{"5 by 5 every 40 moves", 5, 5, 40},
-    PeriodRow{"the default board every 1200 moves", 25, 25, 1200}),
-    RowName<PeriodRow>);
+INSTANTIATE_TEST_SUITE_P(, PeriodTest,
+                         ::testing::Values(PeriodRow{"6 by 6 every 36 moves", 6, 6, 36},
+                                           PeriodRow{"5 by 5 every 40 moves", 5, 5, 40},
+                                           PeriodRow{"the default board every 1200 moves", 25, 25,
+                                                     1200}),
+                         RowName<PeriodRow>);
 
 // ---------------------------------------------------------------------------------------------
 // How a demonstration ends
@@ -333,10 +355,10 @@ TEST_P(OddWidthEndTest, RunsIntoItselfOnlyOnceLongEnough) {
     EXPECT_EQ(game.Length, row.longest);
 }
 
-INSTANTIATE_TEST_SUITE_P(, OddWidthEndTest, ::testing::Values(
-    OddRow{"5 by 5 at length 18", 5, 5, 18},
-    OddRow{"the default board at length 578", 25, 25, 578}),
-    RowName<OddRow>);
+INSTANTIATE_TEST_SUITE_P(, OddWidthEndTest,
+                         ::testing::Values(OddRow{"5 by 5 at length 18", 5, 5, 18},
+                                           OddRow{"the default board at length 578", 25, 25, 578}),
+                         RowName<OddRow>);
 
 TEST(DemonstrationModeTest, OutlastsGameOverAndNew) {
     ScriptedRandom random;

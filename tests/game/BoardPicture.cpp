@@ -91,10 +91,14 @@ private:
 
 Cell Step(Cell from, int direction) {
     switch (direction) {
-    case 0: return {from.x + 1, from.y};
-    case 1: return {from.x, from.y - 1};
-    case 2: return {from.x - 1, from.y};
-    case 3: return {from.x, from.y + 1};
+    case 0:
+        return {from.x + 1, from.y};
+    case 1:
+        return {from.x, from.y - 1};
+    case 2:
+        return {from.x - 1, from.y};
+    case 3:
+        return {from.x, from.y + 1};
     }
     ADD_FAILURE() << "no direction " << direction;
     return from;
@@ -117,18 +121,26 @@ void FromPicture(Game& game, std::string_view picture) {
         for (int x = 1; x <= game.BoardWidth; ++x) {
             const char c = rows[y - 1][x - 1];
             switch (c) {
-            case 'H': case 'h':
+            case 'H':
+            case 'h':
                 ASSERT_FALSE(hasHead) << "two heads";
                 hasHead = true, head = {x, y}, headMarked = c == 'H';
                 break;
-            case 'T': case 't':
+            case 'T':
+            case 't':
                 ASSERT_FALSE(hasTail) << "two tails";
                 hasTail = true, tail = {x, y}, tailMarked = c == 'T';
                 break;
-            case 'o': ++bodyCells; break;
-            case 'F': food = {x, y}; break;
-            case '.': break;
-            default: FAIL() << "unknown cell '" << c << "' in" << Join(rows);
+            case 'o':
+                ++bodyCells;
+                break;
+            case 'F':
+                food = {x, y};
+                break;
+            case '.':
+                break;
+            default:
+                FAIL() << "unknown cell '" << c << "' in" << Join(rows);
             }
         }
     }
@@ -138,7 +150,8 @@ void FromPicture(Game& game, std::string_view picture) {
     if (hasTail) {
         ChainFinder finder(rows, tail, head, bodyCells);
         const int paths = finder.Search();
-        ASSERT_EQ(paths, 1) << "the chain from T to H must be one path through every o:" << Join(rows);
+        ASSERT_EQ(paths, 1) << "the chain from T to H must be one path through every o:"
+                            << Join(rows);
         chain = finder.chain;
     } else {
         ASSERT_EQ(bodyCells, 0) << "body without a tail";
@@ -213,7 +226,8 @@ void ParkFood(Game& game) {
 ::testing::AssertionResult ChainIsWhole(const Game& game) {
     const std::vector<Cell> chain = ChainCells(game);
     if (static_cast<int>(chain.size()) != game.Length)
-        return ::testing::AssertionFailure() << chain.size() << " squares for length " << game.Length;
+        return ::testing::AssertionFailure()
+               << chain.size() << " squares for length " << game.Length;
     if (chain.empty() || !(chain.back() == Head(game)))
         return ::testing::AssertionFailure() << "the last square is not on the head";
     for (std::size_t i = 1; i < chain.size(); ++i) {
@@ -229,9 +243,8 @@ void ParkFood(Game& game) {
     for (const Cell& c : chain)
         unmarkedSquares += game.Board.at(c) == 0;
     if (unmarkedSquares > 1 || marked != game.Length - unmarkedSquares)
-        return ::testing::AssertionFailure()
-               << marked << " marked cells and " << unmarkedSquares << " unmarked squares for length "
-               << game.Length;
+        return ::testing::AssertionFailure() << marked << " marked cells and " << unmarkedSquares
+                                             << " unmarked squares for length " << game.Length;
     return ::testing::AssertionSuccess();
 }
 
@@ -242,7 +255,8 @@ void ParkFood(Game& game) {
                << game.BoardWidth << " x " << game.BoardHeight;
     for (int y = 0; y <= game.BoardHeight + 1; ++y) {
         for (int x = 0; x <= game.BoardWidth + 1; ++x) {
-            const bool rim = x == 0 || y == 0 || x == game.BoardWidth + 1 || y == game.BoardHeight + 1;
+            const bool rim =
+                x == 0 || y == 0 || x == game.BoardWidth + 1 || y == game.BoardHeight + 1;
             if (game.Board.at(x, y) != (rim ? 1 : 0))
                 return ::testing::AssertionFailure()
                        << "cell (" << x << ", " << y << ") holds " << int{game.Board.at(x, y)}

@@ -28,9 +28,9 @@ namespace vermo::testing {
 // ignored.
 //   .  free cell                      F  food
 //   T  tail    o  body    H  head     (a vermo of one square is H alone)
-//   t, h  the tail or head standing on a cell the board leaves unmarked (only the start square does)
-//   #  a marked cell with no square on it (only ever drawn, never right)
-//   ?  a body square on an unmarked cell (only ever drawn, never right)
+//   t, h  the tail or head standing on a cell the board leaves unmarked (only the start square
+//   does) #  a marked cell with no square on it (only ever drawn, never right) ?  a body square on
+//   an unmarked cell (only ever drawn, never right)
 // The chain runs from T to H through neighbouring o cells; a picture that allows more than one
 // such path is refused.
 
@@ -59,8 +59,12 @@ inline std::vector<Cell> ChainCells(const Game& game) {
     return cells;
 }
 
-inline Cell Head(const Game& game) { return {game.HeadX, game.HeadY}; }
-inline Cell Food(const Game& game) { return {game.FoodX, game.FoodY}; }
+inline Cell Head(const Game& game) {
+    return {game.HeadX, game.HeadY};
+}
+inline Cell Food(const Game& game) {
+    return {game.FoodX, game.FoodY};
+}
 
 // The cell one move away in a direction: right, up, left, down.
 Cell Step(Cell from, int direction);

@@ -52,7 +52,9 @@ class GridCellsTest : public ::testing::TestWithParam<BoardSize> {};
 TEST_P(GridCellsTest, KeepsEveryCellApart) {
     const BoardSize& size = GetParam();
     Grid grid(size.columns, size.rows);
-    const auto mark = [](int x, int y) { return static_cast<std::uint8_t>((x * 31 + y * 7) % 251 + 2); };
+    const auto mark = [](int x, int y) {
+        return static_cast<std::uint8_t>((x * 31 + y * 7) % 251 + 2);
+    };
     for (int y = 0; y <= size.rows + 1; ++y)
         for (int x = 0; x <= size.columns + 1; ++x)
             grid.at(x, y) = mark(x, y);
@@ -102,7 +104,8 @@ TEST_P(StartPositionTest, PutsTheFirstSquareOnItsStartCellUnmarkedAndDrawsTheFoo
 INSTANTIATE_TEST_SUITE_P(
     , StartPositionTest,
     ::testing::Values(StartRow{"25 by 25 starts on the centre cell", 25, 25, {13, 13}, {2, 24}},
-                      StartRow{"an even width starts right of the centre line", 10, 7, {6, 4}, {10, 1}},
+                      StartRow{
+                          "an even width starts right of the centre line", 10, 7, {6, 4}, {10, 1}},
                       StartRow{"an even height starts below the centre line", 7, 2, {4, 2}, {7, 2}},
                       StartRow{"food may be drawn under the first square", 5, 5, {3, 3}, {3, 3}},
                       StartRow{"a single cell takes both head and food", 1, 1, {1, 1}, {1, 1}}),
@@ -164,14 +167,17 @@ TEST_P(CellPixelTest, PlacesTheSquareOfACellAndFindsTheCellBackFromIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     , CellPixelTest,
-    ::testing::Values(
-        CellPixelRow{"first cell at the defaults", Defaults, {1, 1}, 6, 6},
-        CellPixelRow{"last cell of the default board", Defaults, {25, 25}, 414, 414},
-        CellPixelRow{"column and row apart at the defaults", Defaults, {2, 3}, 23, 40},
-        CellPixelRow{"square 20 with gap 1", {3, 20, 1}, {10, 5}, 193, 88},
-        CellPixelRow{"no border", {0, 14, 3}, {1, 2}, 3, 20},
-        CellPixelRow{"largest settings without overflow", {IntMax, IntMax, IntMax},
-                     {INT_MAX, INT_MAX}, 9223372028264841218, 9223372028264841218}),
+    ::testing::Values(CellPixelRow{"first cell at the defaults", Defaults, {1, 1}, 6, 6},
+                      CellPixelRow{"last cell of the default board", Defaults, {25, 25}, 414, 414},
+                      CellPixelRow{
+                          "column and row apart at the defaults", Defaults, {2, 3}, 23, 40},
+                      CellPixelRow{"square 20 with gap 1", {3, 20, 1}, {10, 5}, 193, 88},
+                      CellPixelRow{"no border", {0, 14, 3}, {1, 2}, 3, 20},
+                      CellPixelRow{"largest settings without overflow",
+                                   {IntMax, IntMax, IntMax},
+                                   {INT_MAX, INT_MAX},
+                                   9223372028264841218,
+                                   9223372028264841218}),
     RowName<CellPixelRow>);
 
 struct BoardPixelsRow {
@@ -196,13 +202,17 @@ TEST_P(BoardPixelsTest, SizesTheBoardAndTheClientAreaBelowIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     , BoardPixelsTest,
-    ::testing::Values(
-        BoardPixelsRow{"the default board", Defaults, 25, 25, 434, 434, 453},
-        BoardPixelsRow{"square 20 gap 1 on 10 by 5", {3, 20, 1}, 10, 5, 217, 112, 131},
-        BoardPixelsRow{"a single cell at the defaults", Defaults, 1, 1, 26, 26, 45},
-        BoardPixelsRow{"largest settings without overflow", {IntMax, IntMax, IntMax}, IntMax,
-                       IntMax, 9223372034707292159, 9223372034707292159,
-                       9223372034707292159 + 19}),
+    ::testing::Values(BoardPixelsRow{"the default board", Defaults, 25, 25, 434, 434, 453},
+                      BoardPixelsRow{
+                          "square 20 gap 1 on 10 by 5", {3, 20, 1}, 10, 5, 217, 112, 131},
+                      BoardPixelsRow{"a single cell at the defaults", Defaults, 1, 1, 26, 26, 45},
+                      BoardPixelsRow{"largest settings without overflow",
+                                     {IntMax, IntMax, IntMax},
+                                     IntMax,
+                                     IntMax,
+                                     9223372034707292159,
+                                     9223372034707292159,
+                                     9223372034707292159 + 19}),
     RowName<BoardPixelsRow>);
 
 TEST(GridLinesTest, RunThroughTheMiddleOfEveryGap) {
@@ -210,7 +220,8 @@ TEST(GridLinesTest, RunThroughTheMiddleOfEveryGap) {
     EXPECT_EQ(defaults.lineAt(0), 4);
     EXPECT_EQ(defaults.lineAt(1), 21);
     EXPECT_EQ(defaults.lineAt(25), 429);
-    // Line k lies in the gap before cell k + 1: between the end of cell k and the start of cell k + 1.
+    // Line k lies in the gap before cell k + 1: between the end of cell k and the start of cell k
+    // + 1.
     const Geometry wide{2, 20, 5};
     for (int k = 1; k <= 10; ++k) {
         EXPECT_GE(wide.lineAt(k), wide.cellStart(k) + wide.SquareSize) << k;
@@ -239,36 +250,39 @@ TEST_P(BoardFitsTest, TellsWhetherTheBoardCanBeBuiltAndShown) {
 }
 
 // The grid with its rim may take MaxBoardBytes = 2^28 bytes: 16384 by 16384 with the rim, so
-// 16382 by 16382 cells. A side may be MaxPixels; the client area adds the status bar below the board.
+// 16382 by 16382 cells. A side may be MaxPixels; the client area adds the status bar below the
+// board.
 constexpr int PixelLimit = static_cast<int>(MaxPixels);
 
 INSTANTIATE_TEST_SUITE_P(
     , BoardFitsTest,
-    ::testing::Values(
-        FitsRow{"the defaults fit", 3, 25, 25, 3, 14, true},
-        FitsRow{"a single cell without border fits", 0, 1, 1, 1, 1, true},
-        FitsRow{"a negative border does not fit", -1, 25, 25, 3, 14, false},
-        FitsRow{"no columns do not fit", 3, 0, 25, 3, 14, false},
-        FitsRow{"no rows do not fit", 3, 25, 0, 3, 14, false},
-        FitsRow{"negative columns do not fit", 3, -4, 25, 3, 14, false},
-        FitsRow{"no gap does not fit", 3, 25, 25, 0, 14, false},
-        FitsRow{"no square size does not fit", 3, 25, 25, 3, 0, false},
-        FitsRow{"the largest grid of cells fits", 0, 16382, 16382, 1, 1, true},
-        FitsRow{"one column more is too many cells", 0, 16383, 16382, 1, 1, false},
-        FitsRow{"one row more is too many cells", 0, 16382, 16383, 1, 1, false},
-        FitsRow{"the widest window fits", 0, (PixelLimit - 1) / 2, 1, 1, 1, true},
-        FitsRow{"one column wider is too many pixels", 0, (PixelLimit - 1) / 2 + 1, 1, 1, 1, false},
-        FitsRow{"the tallest board fits above the status bar", 0, 1,
-                (PixelLimit - 1 - StatusBarHeight) / 2, 1, 1, true},
-        FitsRow{"one row taller leaves no room for the status bar", 0, 1,
-                (PixelLimit - 1 - StatusBarHeight) / 2 + 1, 1, 1, false},
-        FitsRow{"one square filling the window fits", 0, 1, 1, 1, PixelLimit - 2 - StatusBarHeight, true},
-        FitsRow{"a square one pixel larger does not", 0, 1, 1, 1, PixelLimit - 1 - StatusBarHeight, false},
-        FitsRow{"the largest border does not fit", INT_MAX, 1, 1, 1, 1, false},
-        FitsRow{"the largest square and gap on the largest grid do not fit", 0, 16382, 16382,
-                INT_MAX, INT_MAX, false},
-        FitsRow{"the largest values everywhere do not fit", INT_MAX, INT_MAX, INT_MAX, INT_MAX,
-                INT_MAX, false}),
+    ::testing::Values(FitsRow{"the defaults fit", 3, 25, 25, 3, 14, true},
+                      FitsRow{"a single cell without border fits", 0, 1, 1, 1, 1, true},
+                      FitsRow{"a negative border does not fit", -1, 25, 25, 3, 14, false},
+                      FitsRow{"no columns do not fit", 3, 0, 25, 3, 14, false},
+                      FitsRow{"no rows do not fit", 3, 25, 0, 3, 14, false},
+                      FitsRow{"negative columns do not fit", 3, -4, 25, 3, 14, false},
+                      FitsRow{"no gap does not fit", 3, 25, 25, 0, 14, false},
+                      FitsRow{"no square size does not fit", 3, 25, 25, 3, 0, false},
+                      FitsRow{"the largest grid of cells fits", 0, 16382, 16382, 1, 1, true},
+                      FitsRow{"one column more is too many cells", 0, 16383, 16382, 1, 1, false},
+                      FitsRow{"one row more is too many cells", 0, 16382, 16383, 1, 1, false},
+                      FitsRow{"the widest window fits", 0, (PixelLimit - 1) / 2, 1, 1, 1, true},
+                      FitsRow{"one column wider is too many pixels", 0, (PixelLimit - 1) / 2 + 1, 1,
+                              1, 1, false},
+                      FitsRow{"the tallest board fits above the status bar", 0, 1,
+                              (PixelLimit - 1 - StatusBarHeight) / 2, 1, 1, true},
+                      FitsRow{"one row taller leaves no room for the status bar", 0, 1,
+                              (PixelLimit - 1 - StatusBarHeight) / 2 + 1, 1, 1, false},
+                      FitsRow{"one square filling the window fits", 0, 1, 1, 1,
+                              PixelLimit - 2 - StatusBarHeight, true},
+                      FitsRow{"a square one pixel larger does not", 0, 1, 1, 1,
+                              PixelLimit - 1 - StatusBarHeight, false},
+                      FitsRow{"the largest border does not fit", INT_MAX, 1, 1, 1, 1, false},
+                      FitsRow{"the largest square and gap on the largest grid do not fit", 0, 16382,
+                              16382, INT_MAX, INT_MAX, false},
+                      FitsRow{"the largest values everywhere do not fit", INT_MAX, INT_MAX, INT_MAX,
+                              INT_MAX, INT_MAX, false}),
     RowName<FitsRow>);
 
 } // namespace

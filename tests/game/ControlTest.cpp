@@ -38,23 +38,24 @@ TEST_P(TurnTest, TakesOnlyAQuarterTurnAndIgnoresTheRestWithoutUsingUpTheTurn) {
     EXPECT_EQ(game.CanSteer, !row.taken);
 }
 
-INSTANTIATE_TEST_SUITE_P(, TurnTest, ::testing::Values(
-    TurnRow{"moving right up turns", Right, Up, true},
-    TurnRow{"moving right down turns", Right, Down, true},
-    TurnRow{"moving right right is ignored", Right, Right, false},
-    TurnRow{"moving right left is ignored", Right, Left, false},
-    TurnRow{"moving up left turns", Up, Left, true},
-    TurnRow{"moving up right turns", Up, Right, true},
-    TurnRow{"moving up up is ignored", Up, Up, false},
-    TurnRow{"moving up down is ignored", Up, Down, false},
-    TurnRow{"moving left up turns", Left, Up, true},
-    TurnRow{"moving left down turns", Left, Down, true},
-    TurnRow{"moving left left is ignored", Left, Left, false},
-    TurnRow{"moving left right is ignored", Left, Right, false},
-    TurnRow{"moving down left turns", Down, Left, true},
-    TurnRow{"moving down right turns", Down, Right, true},
-    TurnRow{"moving down down is ignored", Down, Down, false},
-    TurnRow{"moving down up is ignored", Down, Up, false}),
+INSTANTIATE_TEST_SUITE_P(
+    , TurnTest,
+    ::testing::Values(TurnRow{"moving right up turns", Right, Up, true},
+                      TurnRow{"moving right down turns", Right, Down, true},
+                      TurnRow{"moving right right is ignored", Right, Right, false},
+                      TurnRow{"moving right left is ignored", Right, Left, false},
+                      TurnRow{"moving up left turns", Up, Left, true},
+                      TurnRow{"moving up right turns", Up, Right, true},
+                      TurnRow{"moving up up is ignored", Up, Up, false},
+                      TurnRow{"moving up down is ignored", Up, Down, false},
+                      TurnRow{"moving left up turns", Left, Up, true},
+                      TurnRow{"moving left down turns", Left, Down, true},
+                      TurnRow{"moving left left is ignored", Left, Left, false},
+                      TurnRow{"moving left right is ignored", Left, Right, false},
+                      TurnRow{"moving down left turns", Down, Left, true},
+                      TurnRow{"moving down right turns", Down, Right, true},
+                      TurnRow{"moving down down is ignored", Down, Down, false},
+                      TurnRow{"moving down up is ignored", Down, Up, false}),
     RowName<TurnRow>);
 
 // Keys and moves in the order they come. '>' '^' '<' 'v' are the arrow keys, 'p' the Pause
@@ -86,17 +87,28 @@ TEST_P(SteeringTest, AllowsOneTurnPerMove) {
 
     for (const char c : std::string(row.script)) {
         switch (c) {
-        case '>': game.Steer(Right); break;
-        case '^': game.Steer(Up); break;
-        case '<': game.Steer(Left); break;
-        case 'v': game.Steer(Down); break;
-        case 'p': game.Pause(); break;
+        case '>':
+            game.Steer(Right);
+            break;
+        case '^':
+            game.Steer(Up);
+            break;
+        case '<':
+            game.Steer(Left);
+            break;
+        case 'v':
+            game.Steer(Down);
+            break;
+        case 'p':
+            game.Pause();
+            break;
         case '|':
             if (game.ClockRunning()) {
                 ASSERT_EQ(game.Tick(), TickResult::Moved);
             }
             break;
-        default: FAIL() << "unknown step '" << c << "'";
+        default:
+            FAIL() << "unknown step '" << c << "'";
         }
     }
     EXPECT_EQ(game.Direction, row.direction);
@@ -104,16 +116,34 @@ TEST_P(SteeringTest, AllowsOneTurnPerMove) {
     EXPECT_EQ(game.CanSteer, row.canSteer);
 }
 
-INSTANTIATE_TEST_SUITE_P(, SteeringTest, ::testing::Values(
-    SteeringRow{"up then left before a move turns up only", false, Right, "^<|", Up, {3, 2}, true},
-    SteeringRow{"the key of the present direction leaves the turn unused", false, Right, ">^", Up,
-                {3, 3}, false},
-    SteeringRow{"the key of the opposite direction leaves the turn unused", false, Right, "<v",
-                Down, {3, 3}, false},
-    SteeringRow{"a move allows the next turn", false, Right, "^|<|", Left, {2, 2}, true},
-    SteeringRow{"a turn made while paused is used by the first move after the pause", false, Right,
-                "p^|p|", Up, {3, 2}, true},
-    SteeringRow{"no key turns the demonstration", true, Right, "^v", Right, {3, 3}, true}),
+INSTANTIATE_TEST_SUITE_P(
+    , SteeringTest,
+    ::testing::Values(
+        SteeringRow{
+            "up then left before a move turns up only", false, Right, "^<|", Up, {3, 2}, true},
+        SteeringRow{"the key of the present direction leaves the turn unused",
+                    false,
+                    Right,
+                    ">^",
+                    Up,
+                    {3, 3},
+                    false},
+        SteeringRow{"the key of the opposite direction leaves the turn unused",
+                    false,
+                    Right,
+                    "<v",
+                    Down,
+                    {3, 3},
+                    false},
+        SteeringRow{"a move allows the next turn", false, Right, "^|<|", Left, {2, 2}, true},
+        SteeringRow{"a turn made while paused is used by the first move after the pause",
+                    false,
+                    Right,
+                    "p^|p|",
+                    Up,
+                    {3, 2},
+                    true},
+        SteeringRow{"no key turns the demonstration", true, Right, "^v", Right, {3, 3}, true}),
     RowName<SteeringRow>);
 
 // ---------------------------------------------------------------------------------------------
@@ -141,8 +171,8 @@ State StateOf(const Game& game) {
         return State::Paused;
     if (!running && !game.Paused && game.GameOver)
         return State::Over;
-    ADD_FAILURE() << "no such state: clock " << running << ", paused " << game.Paused
-                  << ", over " << game.GameOver;
+    ADD_FAILURE() << "no such state: clock " << running << ", paused " << game.Paused << ", over "
+                  << game.GameOver;
     return State::Running;
 }
 
@@ -163,22 +193,34 @@ TEST_P(TransitionTest, MovesBetweenRunningPausedAndOver) {
     ASSERT_EQ(StateOf(game), row.from);
 
     switch (row.event) {
-    case Event::PauseCommand: game.Pause(); break;
-    case Event::FatalMove: ASSERT_EQ(game.Tick(), TickResult::Over); break;
-    case Event::NewCommand: game.New(); break;
+    case Event::PauseCommand:
+        game.Pause();
+        break;
+    case Event::FatalMove:
+        ASSERT_EQ(game.Tick(), TickResult::Over);
+        break;
+    case Event::NewCommand:
+        game.New();
+        break;
     }
     EXPECT_EQ(StateOf(game), row.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(, TransitionTest, ::testing::Values(
-    TransitionRow{"pause stops a running game", State::Running, Event::PauseCommand, State::Paused},
-    TransitionRow{"pause again resumes it", State::Paused, Event::PauseCommand, State::Running},
-    TransitionRow{"a fatal move ends a running game", State::Running, Event::FatalMove, State::Over},
-    TransitionRow{"pause does nothing once the game is over", State::Over, Event::PauseCommand,
-                  State::Over},
-    TransitionRow{"new restarts a running game", State::Running, Event::NewCommand, State::Running},
-    TransitionRow{"new ends the pause", State::Paused, Event::NewCommand, State::Running},
-    TransitionRow{"new after game over runs again", State::Over, Event::NewCommand, State::Running}),
+INSTANTIATE_TEST_SUITE_P(
+    , TransitionTest,
+    ::testing::Values(
+        TransitionRow{"pause stops a running game", State::Running, Event::PauseCommand,
+                      State::Paused},
+        TransitionRow{"pause again resumes it", State::Paused, Event::PauseCommand, State::Running},
+        TransitionRow{"a fatal move ends a running game", State::Running, Event::FatalMove,
+                      State::Over},
+        TransitionRow{"pause does nothing once the game is over", State::Over, Event::PauseCommand,
+                      State::Over},
+        TransitionRow{"new restarts a running game", State::Running, Event::NewCommand,
+                      State::Running},
+        TransitionRow{"new ends the pause", State::Paused, Event::NewCommand, State::Running},
+        TransitionRow{"new after game over runs again", State::Over, Event::NewCommand,
+                      State::Running}),
     RowName<TransitionRow>);
 
 TEST(NewGameTest, StartsAFreshGameOnThePendingSize) {
@@ -208,7 +250,8 @@ TEST(NewGameTest, StartsAFreshGameOnThePendingSize) {
         . . . . . .
         . . . . . .
         . F . h . .
-        . . . . . .)")) << "h: the start square on its unmarked start cell";
+        . . . . . .)"))
+        << "h: the start square on its unmarked start cell";
     EXPECT_TRUE(FreshBoard(game)) << "every playable cell free, the head's included";
     EXPECT_EQ(ChainCells(game), (std::vector<Cell>{{4, 3}}));
     EXPECT_EQ(game.Length, 1);
@@ -251,25 +294,34 @@ TEST_P(FirstMovesTest, LeaveTheStartCellFreeOnceTheStartSquareHasLeftIt) {
     EXPECT_EQ(random.Left(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(, FirstMovesTest, ::testing::Values(
-    FirstMovesRow{"a first move without food frees the start cell", {1, 1}, {}, R"(
+INSTANTIATE_TEST_SUITE_P(
+    , FirstMovesTest,
+    ::testing::Values(FirstMovesRow{"a first move without food frees the start cell",
+                                    {1, 1},
+                                    {},
+                                    R"(
         F . . . .
         . . . . .
         . . . H .
         . . . . .
-        . . . . .)", R"(
+        . . . . .)",
+                                    R"(
         F . . . .
         . . . . .
         . . . . H
         . . . . .
         . . . . .)"},
-    FirstMovesRow{"a first move onto the food marks the start square's cell as the tail",
-                  {4, 3}, {{1, 5}}, R"(
+                      FirstMovesRow{
+                          "a first move onto the food marks the start square's cell as the tail",
+                          {4, 3},
+                          {{1, 5}},
+                          R"(
         . . . . .
         . . . . .
         . . T H .
         . . . . .
-        F . . . .)", R"(
+        F . . . .)",
+                          R"(
         . . . . .
         . . . . .
         . . . T H
@@ -330,12 +382,12 @@ TEST_P(SingleCellTest, EndsAtTheFirstMoveWhateverTheDirection) {
     EXPECT_EQ(game.Length, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(, SingleCellTest, ::testing::Values(
-    SingleCellRow{"right", Right, {2, 1}},
-    SingleCellRow{"up", Up, {1, 0}},
-    SingleCellRow{"left", Left, {0, 1}},
-    SingleCellRow{"down", Down, {1, 2}}),
-    RowName<SingleCellRow>);
+INSTANTIATE_TEST_SUITE_P(, SingleCellTest,
+                         ::testing::Values(SingleCellRow{"right", Right, {2, 1}},
+                                           SingleCellRow{"up", Up, {1, 0}},
+                                           SingleCellRow{"left", Left, {0, 1}},
+                                           SingleCellRow{"down", Down, {1, 2}}),
+                         RowName<SingleCellRow>);
 
 struct IntervalRow {
     const char* name;
@@ -352,11 +404,11 @@ TEST_P(TimerIntervalTest, ShortensWithTheSpeedLevel) {
     EXPECT_EQ(game.TimerInterval(), GetParam().milliseconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(, TimerIntervalTest, ::testing::Values(
-    IntervalRow{"the default level waits 101 ms", 900, 101},
-    IntervalRow{"the top level waits 1 ms", 1000, 1},
-    IntervalRow{"the lowest level waits a second", 1, 1000}),
-    RowName<IntervalRow>);
+INSTANTIATE_TEST_SUITE_P(, TimerIntervalTest,
+                         ::testing::Values(IntervalRow{"the default level waits 101 ms", 900, 101},
+                                           IntervalRow{"the top level waits 1 ms", 1000, 1},
+                                           IntervalRow{"the lowest level waits a second", 1, 1000}),
+                         RowName<IntervalRow>);
 
 } // namespace
 } // namespace vermo::testing

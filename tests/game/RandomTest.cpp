@@ -36,10 +36,11 @@ TEST_P(DrawTest, GivesEveryValueFromZeroToBelowNAndNothingElse) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, DrawTest, ::testing::Values(
-    DrawRow{"one value", 1}, DrawRow{"a direction", 4}, DrawRow{"a default column", 25},
-    DrawRow{"a wide board", 1000}),
-    RowName<DrawRow>);
+INSTANTIATE_TEST_SUITE_P(, DrawTest,
+                         ::testing::Values(DrawRow{"one value", 1}, DrawRow{"a direction", 4},
+                                           DrawRow{"a default column", 25},
+                                           DrawRow{"a wide board", 1000}),
+                         RowName<DrawRow>);
 
 TEST(EmptyDrawTest, GivesZeroWhenThereIsNothingToDrawFrom) {
     Random random(9);

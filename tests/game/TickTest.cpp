@@ -51,50 +51,86 @@ TEST_P(MoveTest, MovesTheHeadAndEitherGrowsOrBringsTheTailAlong) {
     EXPECT_EQ(random.Left(), 0u) << "queued food draws left unused";
 }
 
-INSTANTIATE_TEST_SUITE_P(, MoveTest, ::testing::Values(
-    MoveRow{"moving right steps one column right", R"(
+INSTANTIATE_TEST_SUITE_P(
+    , MoveTest,
+    ::testing::Values(MoveRow{"moving right steps one column right",
+                              R"(
         F . .
         . H .
-        . . .)", Right, {}, TickResult::Moved, R"(
+        . . .)",
+                              Right,
+                              {},
+                              TickResult::Moved,
+                              R"(
         F . .
         . . H
         . . .)"},
-    MoveRow{"moving up steps one row up", R"(
+                      MoveRow{"moving up steps one row up",
+                              R"(
         F . .
         . H .
-        . . .)", Up, {}, TickResult::Moved, R"(
+        . . .)",
+                              Up,
+                              {},
+                              TickResult::Moved,
+                              R"(
         F H .
         . . .
         . . .)"},
-    MoveRow{"moving left steps one column left", R"(
+                      MoveRow{"moving left steps one column left",
+                              R"(
         . . F
         . H .
-        . . .)", Left, {}, TickResult::Moved, R"(
+        . . .)",
+                              Left,
+                              {},
+                              TickResult::Moved,
+                              R"(
         . . F
         H . .
         . . .)"},
-    MoveRow{"moving down steps one row down", R"(
+                      MoveRow{"moving down steps one row down",
+                              R"(
         F . .
         . H .
-        . . .)", Down, {}, TickResult::Moved, R"(
+        . . .)",
+                              Down,
+                              {},
+                              TickResult::Moved,
+                              R"(
         F . .
         . . .
         . H .)"},
-    MoveRow{"a move without food frees the tail's cell", R"(
+                      MoveRow{"a move without food frees the tail's cell",
+                              R"(
         T o H . .
-        . . . . F)", Right, {}, TickResult::Moved, R"(
+        . . . . F)",
+                              Right,
+                              {},
+                              TickResult::Moved,
+                              R"(
         . T o H .
         . . . . F)"},
-    MoveRow{"a move along the body keeps every other square in place", R"(
+                      MoveRow{"a move along the body keeps every other square in place",
+                              R"(
         o o o .
         T . H .
-        . . . F)", Down, {}, TickResult::Moved, R"(
+        . . . F)",
+                              Down,
+                              {},
+                              TickResult::Moved,
+                              R"(
         T o o .
         . . o .
         . . H F)"},
-    MoveRow{"a move onto the food grows the vermo at the head", R"(
+                      MoveRow{"a move onto the food grows the vermo at the head",
+                              R"(
         T o H F .
-        . . . . .)", Right, {{2, 2}}, TickResult::Ate, R"(
+        . . . . .)",
+                              Right,
+                              {{2, 2}},
+                              TickResult::Ate,
+                              R"(
         T o o H .
         . F . . .)"}),
     RowName<MoveRow>);
@@ -143,32 +179,61 @@ TEST_P(CollisionTest, EndsTheGameAndChangesNothingButTheHeadCell) {
     EXPECT_EQ(game.Paused, before.Paused);
 }
 
-INSTANTIATE_TEST_SUITE_P(, CollisionTest, ::testing::Values(
-    CollisionRow{"a move off the left edge ends the game", R"(
+INSTANTIATE_TEST_SUITE_P(, CollisionTest,
+                         ::testing::Values(CollisionRow{"a move off the left edge ends the game",
+                                                        R"(
         . . F
-        H . .)", Left, false, {0, 2}},
-    CollisionRow{"a move off the top edge ends the game", R"(
+        H . .)",
+                                                        Left,
+                                                        false,
+                                                        {0, 2}},
+                                           CollisionRow{"a move off the top edge ends the game",
+                                                        R"(
         . H .
-        . . F)", Up, false, {2, 0}},
-    CollisionRow{"a move off the right edge ends the game", R"(
+        . . F)",
+                                                        Up,
+                                                        false,
+                                                        {2, 0}},
+                                           CollisionRow{"a move off the right edge ends the game",
+                                                        R"(
         . . .
-        F T H)", Right, false, {4, 2}},
-    CollisionRow{"a move off the bottom edge ends the game", R"(
+        F T H)",
+                                                        Right,
+                                                        false,
+                                                        {4, 2}},
+                                           CollisionRow{"a move off the bottom edge ends the game",
+                                                        R"(
         F . T
-        . . H)", Down, false, {3, 3}},
-    CollisionRow{"a move into the tail's cell ends the game", R"(
+        . . H)",
+                                                        Down,
+                                                        false,
+                                                        {3, 3}},
+                                           CollisionRow{"a move into the tail's cell ends the game",
+                                                        R"(
         T o .
         H o .
-        . . F)", Up, false, {1, 1}},
-    CollisionRow{"a move into the body ends the game", R"(
+        . . F)",
+                                                        Up,
+                                                        false,
+                                                        {1, 1}},
+                                           CollisionRow{"a move into the body ends the game",
+                                                        R"(
         o o .
         o H .
-        T . F)", Left, false, {1, 2}},
-    CollisionRow{"a fatal move leaves a turn made before it used up", R"(
+        T . F)",
+                                                        Left,
+                                                        false,
+                                                        {1, 2}},
+                                           CollisionRow{
+                                               "a fatal move leaves a turn made before it used up",
+                                               R"(
         T o .
         H o .
-        . . F)", Up, true, {1, 1}}),
-    RowName<CollisionRow>);
+        . . F)",
+                                               Up,
+                                               true,
+                                               {1, 1}}),
+                         RowName<CollisionRow>);
 
 // ---------------------------------------------------------------------------------------------
 // Where the food goes after it is eaten
@@ -220,47 +285,67 @@ constexpr const char* EatingRight = R"(
     . H F
     . . .)";
 
-INSTANTIATE_TEST_SUITE_P(, FoodTest, ::testing::Values(
-    FoodRow{"a free drawn cell takes the food", EatingRight, Right, {{1, 3}}, {1, 3}, R"(
+INSTANTIATE_TEST_SUITE_P(
+    , FoodTest,
+    ::testing::Values(
+        FoodRow{"a free drawn cell takes the food", EatingRight, Right, {{1, 3}}, {1, 3}, R"(
         T o .
         . o H
         F . .)"},
-    FoodRow{"a cell under the body or the tail is drawn again", EatingRight, Right,
-            {{2, 1}, {1, 1}, {3, 3}}, {3, 3}, R"(
+        FoodRow{"a cell under the body or the tail is drawn again",
+                EatingRight,
+                Right,
+                {{2, 1}, {1, 1}, {3, 3}},
+                {3, 3},
+                R"(
         T o .
         . o H
         . . F)"},
-    FoodRow{"the eaten cell under the head is drawn again", EatingRight, Right,
-            {{3, 2}, {1, 2}}, {1, 2}, R"(
+        FoodRow{"the eaten cell under the head is drawn again",
+                EatingRight,
+                Right,
+                {{3, 2}, {1, 2}},
+                {1, 2},
+                R"(
         T o .
         F o H
         . . .)"},
-    // 3 x 3 = 9 failed draws, then one more whose free cell (3, 1) is not used; the free cells are
-    // (2, 1) under the head, (3, 1) and (1, 3): the last in reading order is (1, 3), while the last
-    // column by column would be (3, 1).
-    FoodRow{"after as many failed draws as cells one more is drawn and the last free cell in "
-            "reading order takes the food",
-            R"(
+        // 3 x 3 = 9 failed draws, then one more whose free cell (3, 1) is not used; the free cells
+        // are (2, 1) under the head, (3, 1) and (1, 3): the last in reading order is (1, 3), while
+        // the last column by column would be (3, 1).
+        FoodRow{"after as many failed draws as cells one more is drawn and the last free cell in "
+                "reading order takes the food",
+                R"(
         H F .
         o o o
-        . T o)", Right,
-            Then(Repeat({{2, 1}, {1, 1}, {3, 3}}, 3), {{3, 1}}), {1, 3}, R"(
+        . T o)",
+                Right,
+                Then(Repeat({{2, 1}, {1, 1}, {3, 3}}, 3), {{3, 1}}),
+                {1, 3},
+                R"(
         o H .
         o o o
         F T o)"},
-    FoodRow{"the scan leaves the food under the head when the head's cell is the last free one",
-            R"(
+        FoodRow{"the scan leaves the food under the head when the head's cell is the last free one",
+                R"(
         . T o
         o o o
-        o H F)", Right,
-            Then(Repeat({{3, 3}, {2, 2}, {1, 3}}, 3), {{1, 1}}), {3, 3}, R"(
+        o H F)",
+                Right,
+                Then(Repeat({{3, 3}, {2, 2}, {1, 3}}, 3), {{1, 1}}),
+                {3, 3},
+                R"(
         . T o
         o o o
         o o H)"},
-    FoodRow{"with no other free cell the food lands under the head", R"(
+        FoodRow{"with no other free cell the food lands under the head",
+                R"(
         T o
-        F H)", Left,
-            Then(Repeat({{1, 2}, {2, 1}}, 2), {{1, 1}}), {1, 2}, R"(
+        F H)",
+                Left,
+                Then(Repeat({{1, 2}, {2, 1}}, 2), {{1, 1}}),
+                {1, 2},
+                R"(
         T o
         H o)"}),
     RowName<FoodRow>);
@@ -292,12 +377,12 @@ TEST_P(FullBoardTest, EndsTheGameAtTheNextMove) {
     EXPECT_EQ(game.Length, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(, FullBoardTest, ::testing::Values(
-    FullBoardRow{"on into the wall", Left, {0, 2}},
-    FullBoardRow{"up into the tail", Up, {1, 1}},
-    FullBoardRow{"right into the body", Right, {2, 2}},
-    FullBoardRow{"down into the wall", Down, {1, 3}}),
-    RowName<FullBoardRow>);
+INSTANTIATE_TEST_SUITE_P(, FullBoardTest,
+                         ::testing::Values(FullBoardRow{"on into the wall", Left, {0, 2}},
+                                           FullBoardRow{"up into the tail", Up, {1, 1}},
+                                           FullBoardRow{"right into the body", Right, {2, 2}},
+                                           FullBoardRow{"down into the wall", Down, {1, 3}}),
+                         RowName<FullBoardRow>);
 
 // ---------------------------------------------------------------------------------------------
 // Score
@@ -326,12 +411,15 @@ TEST_P(ScoreTest, AddsTheSpeedLevelForEveryFoodAndNeverWraps) {
     EXPECT_EQ(game.Length, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(, ScoreTest, ::testing::Values(
-    ScoreRow{"the default level adds 900", 0, 900, 900},
-    ScoreRow{"the slowest level adds 1", 5, 1, 6},
-    ScoreRow{"a score reaching the largest value exactly", INT_MAX - 1000, 1000, INT_MAX},
-    ScoreRow{"a score that would pass the largest value stops there", INT_MAX - 999, 1000, INT_MAX},
-    ScoreRow{"the largest score stays", INT_MAX, 1, INT_MAX}),
+INSTANTIATE_TEST_SUITE_P(
+    , ScoreTest,
+    ::testing::Values(ScoreRow{"the default level adds 900", 0, 900, 900},
+                      ScoreRow{"the slowest level adds 1", 5, 1, 6},
+                      ScoreRow{"a score reaching the largest value exactly", INT_MAX - 1000, 1000,
+                               INT_MAX},
+                      ScoreRow{"a score that would pass the largest value stops there",
+                               INT_MAX - 999, 1000, INT_MAX},
+                      ScoreRow{"the largest score stays", INT_MAX, 1, INT_MAX}),
     RowName<ScoreRow>);
 
 TEST(SpeedChangeTest, CountsTheSpeedLevelInForceWhenEachFoodIsEaten) {

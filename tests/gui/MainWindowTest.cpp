@@ -17,10 +17,10 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -147,8 +147,8 @@ private slots:
     void helpTitleLineIsRightAligned_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("line");
-        QTest::newRow("short title padded to 40") << "Vermo v1.4"
-                                                  << QString(26, ' ') + "THE VERMO V1.4";
+        QTest::newRow("short title padded to 40")
+            << "Vermo v1.4" << QString(26, ' ') + "THE VERMO V1.4";
         QTest::newRow("36 characters need no padding")
             << QString(36, 'a') << "THE " + QString(36, 'A');
         QTest::newRow("longer title is not cut") << QString(50, 'b') << "THE " + QString(50, 'B');
@@ -459,8 +459,8 @@ private slots:
         QTest::newRow("board too wide to show")
             << QByteArray("3 30 20 3 2000000000 1 0 0 0 0\n") << "Speed: 900"
             << "Window Size: 20 x 30" << QSize(519, 368);
-        QTest::newRow("speed level 0") << QByteArray("3 30 20 3 14 0 0 0 0 0\n")
-                                       << "Speed: 900" << "Window Size: 20 x 30" << QSize(519, 368);
+        QTest::newRow("speed level 0") << QByteArray("3 30 20 3 14 0 0 0 0 0\n") << "Speed: 900"
+                                       << "Window Size: 20 x 30" << QSize(519, 368);
         QTest::newRow("empty board") << QByteArray("3 0 20 3 14 1 0 0 0 0\n") << "Speed: 900"
                                      << "Window Size: 25 x 25" << QSize(434, 453);
     }
@@ -469,9 +469,8 @@ private slots:
         QFETCH(QString, speed);
         QFETCH(QString, size);
         QFETCH(QSize, client);
-        Program p([&](const QString& dir) {
-            QVERIFY(store::ScrambleFile(dir + "/vermo.set", text));
-        });
+        Program p(
+            [&](const QString& dir) { QVERIFY(store::ScrambleFile(dir + "/vermo.set", text)); });
         QCOMPARE(p.status(2), speed);
         QCOMPARE(p.status(3), size);
         QCOMPARE(p.Form1->centralWidget()->size(), client);
