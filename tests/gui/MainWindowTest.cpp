@@ -345,6 +345,26 @@ private slots:
         QCOMPARE(f.game.Direction, int(Left));
     }
 
+    // The window sees arrow keys before whichever of its widgets has the focus, and they go no
+    // further.
+    void arrowKeysSteerWhateverWidgetHasTheFocus() {
+        Program p;
+        TForm1& f = *p.Form1;
+        f.Timer1->stop();
+        auto* edit = new QLineEdit(QStringLiteral("abc"), f.Client);
+        edit->show();
+        edit->setFocus();
+        edit->setCursorPosition(1);
+        QCOMPARE(f.focusWidget(), edit);
+        f.game.Direction = Right;
+        QTest::keyClick(edit, Qt::Key_Up);
+        QCOMPARE(f.game.Direction, int(Up));
+        QTest::keyClick(edit, Qt::Key_Left);
+        QCOMPARE(edit->cursorPosition(), 1);
+        QTest::keyClick(edit, Qt::Key_X);
+        QCOMPARE(edit->text(), QStringLiteral("axbc"));
+    }
+
     // Arrow keys in an open menu move through the menu and must not steer.
     void arrowKeysInAnOpenMenuAreTheMenus() {
         Program p;
