@@ -48,7 +48,7 @@ int freeLetter(const QString& caption, QSet<QChar>& taken) {
 
 } // namespace
 
-PlainShortcuts::PlainShortcuts(QWidget* main) : mainWindow(main) {
+PlainShortcuts::PlainShortcuts(QWidget* main) : QObject(main), mainWindow(main) {
     windows.append(main);
     qApp->installEventFilter(this);
 }

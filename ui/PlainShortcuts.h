@@ -19,7 +19,7 @@ namespace vermo::ui {
 // widget or window key handler.
 class PlainShortcuts : public QObject {
 public:
-    // Watches the whole application; `mainWindow` must be enabled for shortcuts to act.
+    // Watches the whole application; `mainWindow` owns it and must be enabled for shortcuts to act.
     explicit PlainShortcuts(QWidget* mainWindow);
     ~PlainShortcuts() override;
 
