@@ -66,7 +66,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
 void BoardView::paintArea(QPainter& painter, const QRect& area) {
     painter.setClipRect(area);
     painter.fillRect(area, ground);
-    ui::DrawBevel(painter, rect(), ui::Bevel::Lowered, game.BorderWidth, palette());
+    ui::DrawBevel(painter, rect(), ui::Bevel::Lowered, BevelWidth, palette());
 
     // Grid lines, each one pixel wide; a line stops short of its end point.
     const Geometry g = game.geometry();

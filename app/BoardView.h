@@ -14,6 +14,9 @@ class BoardView : public QWidget {
 public:
     BoardView(const Game& game, QWidget* parent);
 
+    // The panel's lowered bevel; the border width setting moves the cells, not the bevel.
+    static constexpr int BevelWidth = 3;
+
     // Where the square on that cell lies, for the present geometry.
     QRect cellRect(Cell cell) const;
     void updateCell(Cell cell);
