@@ -28,6 +28,8 @@ void BM_Tick(benchmark::State& state) {
     if (game.GameOver)
         state.SkipWithError("the vermo ran into something");
     state.counters["length"] = double(game.Length);
+    state.counters["board_bytes_per_cell"] =
+        double(Grid::bytesFor(side, side)) / (double(side) * double(side));
 }
 // Shared machines are noisy: compare the best of several repetitions.
 BENCHMARK(BM_Tick)
