@@ -81,8 +81,6 @@ TForm1::TForm1()
     new ui::KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
 }
 
-TForm1::~TForm1() = default;
-
 void TForm1::buildMenu() {
     Shortcuts = new ui::PlainShortcuts(this);
     auto item = [this](QMenu* menu, const char* caption, int key, void (TForm1::*handler)()) {

@@ -25,7 +25,6 @@ class StatusPanels;
 class TForm1 : public QMainWindow {
 public:
     TForm1();
-    ~TForm1() override;
 
     // The secondary windows, created after this one.
     void attach(TForm2* about, TForm3* help, TForm4* scores);

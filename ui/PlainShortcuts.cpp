@@ -120,10 +120,7 @@ bool PlainShortcuts::eventFilter(QObject* watched, QEvent* event) {
     if (!action || !action->isEnabled())
         return false;
     QWidget* window = static_cast<QWidget*>(watched)->window();
-    bool ours = false;
-    for (const QPointer<QWidget>& w : windows)
-        ours = ours || w == window;
-    if (!ours)
+    if (!windows.contains(window))
         return false;
     action->trigger();
     return true;

@@ -9,9 +9,7 @@
 namespace vermo::ui {
 
 StatusPanels::StatusPanels(std::vector<int> panelWidths, QWidget* parent)
-    : QWidget(parent), widths(std::move(panelWidths)) {
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        texts.append(QString());
+    : QWidget(parent), widths(std::move(panelWidths)), texts(qsizetype(widths.size())) {
     setFixedHeight(Height);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
