@@ -93,31 +93,35 @@ void TForm1::buildMenu() {
     Game1 = menuBar()->addMenu(QStringLiteral("Game"));
     New1 = item(Game1, "New", Qt::Key_F2, &TForm1::New1Click);
     Pause1 = item(Game1, "Pause", Qt::Key_F3, &TForm1::Pause1Click);
-    HighScores1 = item(Game1, "High Scores...", Qt::Key_F4, nullptr);
+    HighScores1 = item(Game1, "High Scores...", Qt::Key_F4, &TForm1::HighScores1Click);
     Demonstration1 = item(Game1, "Demonstration", Qt::Key_F5, &TForm1::Demonstration1Click);
     Demonstration1->setCheckable(true);
     Exit1 = item(Game1, "Exit", Qt::Key_Q, &TForm1::Exit1Click);
 
     Settings1 = menuBar()->addMenu(QStringLiteral("Settings"));
-    WindowSize1 = item(Settings1, "Window Size...", Qt::Key_W, nullptr);
-    Squaresdistance1 = item(Settings1, "Squares Distance...", Qt::Key_S, nullptr);
-    VermoWidth1 = item(Settings1, "Vermo Width...", Qt::Key_N, nullptr);
-    SpeedLevel1 = item(Settings1, "Speed Level...", Qt::Key_P, nullptr);
-    LinesColor1 = item(Settings1, "Lines Color...", Qt::Key_L, nullptr);
-    FoodColor1 = item(Settings1, "Food Color...", Qt::Key_F, nullptr);
-    VermoColor1 = item(Settings1, "Vermo Color...", Qt::Key_A, nullptr);
-    GroundColor1 = item(Settings1, "Background Color...", Qt::Key_B, nullptr);
-    DefaultSettings1 = item(Settings1, "Default Settings", Qt::Key_D, nullptr);
+    WindowSize1 = item(Settings1, "Window Size...", Qt::Key_W, &TForm1::WindowSize1Click);
+    Squaresdistance1 =
+        item(Settings1, "Squares Distance...", Qt::Key_S, &TForm1::Squaresdistance1Click);
+    VermoWidth1 = item(Settings1, "Vermo Width...", Qt::Key_N, &TForm1::VermoWidth1Click);
+    SpeedLevel1 = item(Settings1, "Speed Level...", Qt::Key_P, &TForm1::SpeedLevel1Click);
+    LinesColor1 = item(Settings1, "Lines Color...", Qt::Key_L, &TForm1::LinesColor1Click);
+    FoodColor1 = item(Settings1, "Food Color...", Qt::Key_F, &TForm1::FoodColor1Click);
+    VermoColor1 = item(Settings1, "Vermo Color...", Qt::Key_A, &TForm1::VermoColor1Click);
+    GroundColor1 = item(Settings1, "Background Color...", Qt::Key_B, &TForm1::GroundColor1Click);
+    DefaultSettings1 =
+        item(Settings1, "Default Settings", Qt::Key_D, &TForm1::DefaultSettings1Click);
 
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
-    Help2 = item(Help1, "Help...", Qt::Key_H, nullptr);
-    About1 = item(Help1, "About...", Qt::Key_F1, nullptr);
+    Help2 = item(Help1, "Help...", Qt::Key_H, &TForm1::Help2Click);
+    About1 = item(Help1, "About...", Qt::Key_F1, &TForm1::About1Click);
 
     Shortcuts->assignAccessKeys(menuBar());
 }
 
 void TForm1::attach(TForm2* about, TForm3* help, TForm4* scores) {
+    Form2 = about;
     Form3 = help;
+    Form4 = scores;
     for (QWidget* w :
          {static_cast<QWidget*>(about), static_cast<QWidget*>(help), static_cast<QWidget*>(scores)})
         Shortcuts->addWindow(w);
@@ -135,6 +139,7 @@ void TForm1::FormShow() {
     if (Form3)
         Form3->setTitleLine(HelpTitleLine(AppTitle));
     LoadSettingsFile();
+    LoadScoreTable();
     LayOutBoard(game.BoardWidth, game.BoardHeight, game.SquareSize, game.SquaresDistance);
     setWindowTitle(QString::fromStdString(AppTitle));
     Rng.seed(std::uint32_t(QDateTime::currentDateTimeUtc().time().msec()));
@@ -232,6 +237,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormCloseQuery() {
     SaveSettingsFile();
+    SaveScoreTable();
 }
 
 void TForm1::syncTimer() {

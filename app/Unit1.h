@@ -66,6 +66,24 @@ public:
     void Demonstration1Click();
     void Exit1Click();
 
+    // High scores (Unit1Scores.cpp).
+    void HighScores1Click();
+
+    // Settings commands (Unit1Settings.cpp).
+    void WindowSize1Click();
+    void Squaresdistance1Click();
+    void VermoWidth1Click();
+    void SpeedLevel1Click();
+    void LinesColor1Click();
+    void FoodColor1Click();
+    void VermoColor1Click();
+    void GroundColor1Click();
+    void DefaultSettings1Click();
+
+    // The About and Help windows (Unit1Windows.cpp).
+    void Help2Click();
+    void About1Click();
+
     // Sizes the board panel and the client area for a board of that many cells and that look.
     void LayOutBoard(int columns, int rows, int squareSize, int squaresDistance);
 
@@ -79,8 +97,12 @@ private:
     void syncTimer();
     void LoadSettingsFile();
     void SaveSettingsFile();
+    void LoadScoreTable();
+    void SaveScoreTable();
 
+    TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
     bool shown = false;
 };
 

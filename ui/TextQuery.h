@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+
+namespace vermo::ui {
+
+// A modal one-line text query centred on the screen: caption, word-wrapped prompt, an edit box
+// of at most 255 characters that starts with the given text selected in full, OK (the default
+// button) and Cancel.
+class TextQuery : public QDialog {
+public:
+    static constexpr int MaxLength = 255;
+
+    TextQuery(QWidget* parent, const QString& caption, const QString& prompt, const QString& text);
+
+    QLabel* Prompt;
+    QLineEdit* Edit;
+};
+
+// Asks with a TextQuery. On OK returns true and puts the edited text into `text`; on Cancel
+// returns false and leaves `text` as it was.
+bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& text);
+
+} // namespace vermo::ui
