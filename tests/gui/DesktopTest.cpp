@@ -1,6 +1,6 @@
 // A start from the applications menu: the per-user data folder and where the data files land.
-#include "app/Application.h"
 #include "app/Desktop.h"
+#include "app/Application.h"
 #include "app/Unit1.h"
 #include "scores/Unit4.h"
 #include "windows/Unit2.h"
@@ -72,8 +72,8 @@ private slots:
         QTest::addColumn<QByteArray>("xdgDataHome");
         QTest::addColumn<QByteArray>("home");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("XDG_DATA_HOME wins") << QByteArray("/data") << QByteArray("/home/a")
-                                           << "/data/vermo";
+        QTest::newRow("XDG_DATA_HOME wins")
+            << QByteArray("/data") << QByteArray("/home/a") << "/data/vermo";
         QTest::newRow("unset XDG_DATA_HOME means ~/.local/share")
             << QByteArray() << QByteArray("/home/a") << "/home/a/.local/share/vermo";
         QTest::newRow("empty XDG_DATA_HOME means ~/.local/share")
@@ -89,8 +89,9 @@ private slots:
         QFETCH(QByteArray, home);
         QFETCH(QString, folder);
         // A null QByteArray stands for an unset variable.
-        const std::string found = UserDataFolder(xdgDataHome.isNull() ? nullptr : xdgDataHome.data(),
-                                                 home.isNull() ? nullptr : home.data());
+        const std::string found =
+            UserDataFolder(xdgDataHome.isNull() ? nullptr : xdgDataHome.data(),
+                           home.isNull() ? nullptr : home.data());
         QCOMPARE(QString::fromStdString(found), folder);
     }
 
