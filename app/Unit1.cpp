@@ -51,6 +51,14 @@ QString HelpTitleLine(const std::string& title) {
     return QString(std::max<qsizetype>(0, 40 - text.size()), QLatin1Char(' ')) + text;
 }
 
+QString BoardDescription(int columns, int rows, int length, int score) {
+    return QStringLiteral("%1 columns by %2 rows, length %3, score %4")
+        .arg(columns)
+        .arg(rows)
+        .arg(length)
+        .arg(score);
+}
+
 TForm1::TForm1()
     : Client(new QWidget(this)), Panel1(new BoardView(game, Client)),
       StatusBar1(new ui::StatusPanels({100, 105, 80, 100}, Client)), Timer1(new QTimer(this)) {
@@ -63,6 +71,7 @@ TForm1::TForm1()
     font.setPixelSize(11);
     setFont(font);
     setCentralWidget(Client);
+    Panel1->setAccessibleName(QStringLiteral("Board"));
     // The window follows the client area, which LayOutBoard sizes; the player cannot resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(337, 116);
@@ -115,6 +124,11 @@ void TForm1::buildMenu() {
     Help2 = item(Help1, "Help...", Qt::Key_H, &TForm1::Help2Click);
     About1 = item(Help1, "About...", Qt::Key_F1, &TForm1::About1Click);
 
+    // A popup menu takes no name from its title; assistive technology needs one. Taken before
+    // the titles get their access letters.
+    menuBar()->setAccessibleName(QStringLiteral("Menu"));
+    for (QMenu* menu : {Game1, Settings1, Help1})
+        menu->setAccessibleName(menu->title());
     Shortcuts->assignAccessKeys(menuBar());
 }
 
@@ -144,6 +158,7 @@ void TForm1::FormShow() {
     setWindowTitle(QString::fromStdString(AppTitle));
     Rng.seed(std::uint32_t(QDateTime::currentDateTimeUtc().time().msec()));
     game.Start();
+    DescribeBoard();
     Panel1->update();
     // The clock starts with the first position rather than at creation, so no tick can come
     // before there is a game.
@@ -192,6 +207,7 @@ void TForm1::Timer1Timer() {
     case TickResult::Ate:
         StatusBar1->setText(1, ScoreText(game.Score));
         StatusBar1->setText(0, LengthText(game.Length));
+        DescribeBoard();
         Panel1->updateCell(food);
         Panel1->updateCell({game.FoodX, game.FoodY});
         break;
@@ -210,7 +226,16 @@ void TForm1::New1Click() {
     Shortcuts->setCaption(Pause1, QStringLiteral("Pause"));
     syncTimer();
     StatusBar1->setText(0, LengthText(game.Length));
+    DescribeBoard();
     Panel1->update();
+}
+
+void TForm1::DescribeBoard() {
+    const QString text =
+        BoardDescription(game.BoardWidth, game.BoardHeight, game.Length, game.Score);
+    // Qt announces every new description, even an equal one.
+    if (text != Panel1->accessibleDescription())
+        Panel1->setAccessibleDescription(text);
 }
 
 void TForm1::Pause1Click() {

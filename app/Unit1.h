@@ -84,6 +84,10 @@ public:
     void Help2Click();
     void About1Click();
 
+    // Tells assistive technology the board's size, the length and the score; called where those
+    // change, never on a plain move.
+    void DescribeBoard();
+
     // Sizes the board panel and the client area for a board of that many cells and that look.
     void LayOutBoard(int columns, int rows, int squareSize, int squaresDistance);
 
@@ -113,5 +117,6 @@ QString WindowSizeText(int rows, int columns);
 // The first line of the help text: "THE " and the title in capitals, right-aligned to 40
 // characters.
 QString HelpTitleLine(const std::string& title);
+QString BoardDescription(int columns, int rows, int length, int score);
 
 } // namespace vermo

@@ -1,14 +1,23 @@
 #include "app/Application.h"
+#include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "scores/Unit4.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 
+#include <QIcon>
 #include <exception>
 
 int main(int argc, char** argv) {
     using namespace vermo;
+    // Started from the applications menu, the data files go to the per-user data folder instead
+    // of wherever the desktop happens to run programs; first of all, so nothing is read before.
+    if (WantsUserData(argc, argv))
+        EnterUserDataFolder();
+    QuietenPlatformNotes();
     Application app(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(AppId));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(AppId)));
     try {
         // The secondary windows belong to the main window, so closing it ends the run.
         TForm1 Form1;

@@ -2,14 +2,28 @@
 
 #include "ui/Bevel.h"
 
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
 namespace vermo::ui {
 
+namespace {
+
+// Presents the bar as a status bar rather than a bare widget.
+QAccessibleInterface* statusBarInterface(const QString&, QObject* object) {
+    if (auto* bar = dynamic_cast<StatusPanels*>(object))
+        return new QAccessibleWidget(bar, QAccessible::StatusBar);
+    return nullptr;
+}
+
+} // namespace
+
 StatusPanels::StatusPanels(std::vector<int> panelWidths, QWidget* parent)
     : QWidget(parent), widths(std::move(panelWidths)), texts(qsizetype(widths.size())) {
+    [[maybe_unused]] static const bool presented =
+        (QAccessible::installFactory(statusBarInterface), true);
     setFixedHeight(Height);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
@@ -19,6 +33,11 @@ void StatusPanels::setText(int panel, const QString& text) {
     if (panel < 0 || panel >= count() || texts[panel] == text)
         return;
     texts[panel] = text;
+    // The panels are painted, not widgets, so their texts reach assistive technology as the
+    // bar's name.
+    QStringList shown = texts;
+    shown.removeAll(QString());
+    setAccessibleName(shown.join(QStringLiteral(", ")));
     update(panelRect(panel));
 }
 

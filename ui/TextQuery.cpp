@@ -18,6 +18,9 @@ TextQuery::TextQuery(QWidget* parent, const QString& caption, const QString& pro
     // A prompt is the game's own text; it is never read as markup.
     Prompt->setTextFormat(Qt::PlainText);
     Prompt->setWordWrap(true);
+    // The prompt names the edit box for assistive technology. Not as the label's buddy, which
+    // would turn an ampersand of the prompt into an access key.
+    Edit->setAccessibleName(prompt);
     Edit->setMaxLength(MaxLength);
     Edit->setText(text);
     Edit->selectAll();

@@ -1,0 +1,236 @@
+// What assistive technology reads from the real windows, through Qt's accessibility interfaces.
+#include "app/Application.h"
+#include "app/BoardView.h"
+#include "app/Unit1.h"
+#include "scores/Unit4.h"
+#include "ui/MessageBox.h"
+#include "ui/StatusPanels.h"
+#include "ui/TextQuery.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+using namespace vermo;
+
+namespace {
+
+QAccessibleInterface* face(QObject* object) {
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(object);
+    if (!i)
+        qFatal("no accessible interface");
+    return i;
+}
+
+QString nameOf(QObject* object) {
+    return face(object)->text(QAccessible::Name);
+}
+
+QString descriptionOf(QObject* object) {
+    return face(object)->text(QAccessible::Description);
+}
+
+// The names of an interface's direct children with the given role.
+QStringList childNames(QAccessibleInterface* parent, QAccessible::Role role) {
+    QStringList names;
+    for (int k = 0; k < parent->childCount(); ++k)
+        if (QAccessibleInterface* child = parent->child(k); child && child->role() == role)
+            names << child->text(QAccessible::Name);
+    return names;
+}
+
+// The whole program in a working directory of its own, clock stopped.
+struct Program {
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    std::unique_ptr<TForm1> Form1;
+    TForm2* Form2;
+    TForm4* Form4;
+    TForm3* Form3;
+
+    Program() {
+        QDir::setCurrent(dir.path());
+        Form1 = std::make_unique<TForm1>();
+        Form2 = new TForm2(Form1.get());
+        Form4 = new TForm4(Form1.get());
+        Form3 = new TForm3(Form1.get());
+        Form1->attach(Form2, Form3, Form4);
+        Form1->show();
+        Form1->Timer1->stop();
+    }
+    ~Program() {
+        Form1.reset();
+        QDir::setCurrent(previousDir);
+    }
+};
+
+// Runs `answer` on the modal dialog as soon as one is open.
+void whenModal(std::function<void(QWidget*)> answer) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            answer(modal);
+        }
+    });
+    poll->start();
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // The offscreen platform warns about every fixed-size window; that says nothing here.
+        static QtMessageHandler testlog = nullptr;
+        testlog = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (!message.contains(QLatin1String("propagateSizeHints")))
+                    testlog(type, context, message);
+            });
+    }
+
+    void mainWindowBoardAndStatusBarAreNamed() {
+        Program p;
+        TForm1& f = *p.Form1;
+        QCOMPARE(nameOf(&f), QStringLiteral("Vermo v1.4"));
+        QCOMPARE(face(&f)->role(), QAccessible::Window);
+        QCOMPARE(nameOf(f.Panel1), QStringLiteral("Board"));
+        QCOMPARE(descriptionOf(f.Panel1),
+                 QStringLiteral("25 columns by 25 rows, length 1, score 0"));
+        QCOMPARE(face(f.StatusBar1)->role(), QAccessible::StatusBar);
+        QCOMPARE(nameOf(f.StatusBar1),
+                 QStringLiteral("Length: 1, Score: 0, Speed: 900, Window Size: 25 x 25"));
+    }
+
+    void menusAndTheirCommandsAreNamed() {
+        Program p;
+        TForm1& f = *p.Form1;
+        QAccessibleInterface* bar = face(f.menuBar());
+        QCOMPARE(bar->role(), QAccessible::MenuBar);
+        QVERIFY(!bar->text(QAccessible::Name).isEmpty());
+        QCOMPARE(childNames(bar, QAccessible::MenuItem), (QStringList{"Game", "Settings", "Help"}));
+        const QList<QPair<QMenu*, QStringList>> menus{
+            {f.Game1, {"Game", "New", "Pause", "High Scores...", "Demonstration", "Exit"}},
+            {f.Settings1,
+             {"Settings", "Window Size...", "Squares Distance...", "Vermo Width...",
+              "Speed Level...", "Lines Color...", "Food Color...", "Vermo Color...",
+              "Background Color...", "Default Settings"}},
+            {f.Help1, {"Help", "Help...", "About..."}},
+        };
+        for (const auto& [menu, names] : menus) {
+            QCOMPARE(nameOf(menu), names.front());
+            QCOMPARE(face(menu)->role(), QAccessible::PopupMenu);
+            // An item reads its caption, then the key that fires it.
+            const QStringList items = childNames(face(menu), QAccessible::MenuItem);
+            QCOMPARE(items.size(), names.size() - 1);
+            for (int k = 0; k < items.size(); ++k)
+                QVERIFY2(items[k].startsWith(names[k + 1] + QLatin1Char('\t')),
+                         qPrintable(items[k]));
+        }
+    }
+
+    // The board's description follows the size, the length and the score, and is left alone
+    // by a plain move: Qt announces every description it is given, even an equal one, so a
+    // move must not hand it a new string.
+    void boardDescriptionChangesWithTheGameNotWithEveryMove() {
+        Program p;
+        TForm1& f = *p.Form1;
+        const QString before = f.Panel1->accessibleDescription();
+        QCOMPARE(before, QStringLiteral("25 columns by 25 rows, length 1, score 0"));
+        f.game.Direction = Right;
+        f.game.FoodX = 1;
+        f.game.FoodY = 1;
+        f.Timer1Timer();
+        f.Timer1Timer();
+        QVERIFY(f.Panel1->accessibleDescription().isSharedWith(before));
+
+        f.game.FoodX = f.game.HeadX + 1;
+        f.game.FoodY = f.game.HeadY;
+        f.Timer1Timer();
+        QCOMPARE(descriptionOf(f.Panel1),
+                 QStringLiteral("25 columns by 25 rows, length 2, score 900"));
+        QCOMPARE(nameOf(f.StatusBar1),
+                 QStringLiteral("Length: 2, Score: 900, Speed: 900, Window Size: 25 x 25"));
+
+        f.game.PendingBoardWidth = 10;
+        f.game.PendingBoardHeight = 5;
+        QTest::keyClick(&f, Qt::Key_F2);
+        QCOMPARE(descriptionOf(f.Panel1),
+                 QStringLiteral("10 columns by 5 rows, length 1, score 0"));
+    }
+
+    void messageBoxReadsCaptionTextAndButton() {
+        Program p;
+        QString name, button;
+        QStringList texts;
+        whenModal([&](QWidget* box) {
+            name = nameOf(box);
+            texts = childNames(face(box), QAccessible::StaticText);
+            const QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
+            if (buttons.size() == 1)
+                button = nameOf(buttons.front());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        ui::ShowMessage(p.Form1.get(), QStringLiteral("Vermo v1.4"),
+                        QStringLiteral("It is not an integer value or value is not positive!"));
+        QCOMPARE(name, QStringLiteral("Vermo v1.4"));
+        QVERIFY(
+            texts.contains(QStringLiteral("It is not an integer value or value is not positive!")));
+        QCOMPARE(button, QStringLiteral("OK"));
+    }
+
+    void textQueryNamesItsEditBoxByThePrompt() {
+        Program p;
+        QString dialog, edit;
+        QStringList buttons;
+        whenModal([&](QWidget* modal) {
+            auto* query = static_cast<ui::TextQuery*>(modal);
+            dialog = nameOf(query);
+            edit = nameOf(query->Edit);
+            for (QAbstractButton* b : query->findChildren<QAbstractButton*>())
+                buttons << nameOf(b);
+            QTest::keyClick(query->Edit, Qt::Key_Escape);
+        });
+        QString text = QStringLiteral("25");
+        QVERIFY(!ui::InputQuery(p.Form1.get(), QStringLiteral("Window Size"),
+                                QStringLiteral("Enter the number of columns:"), text));
+        QCOMPARE(dialog, QStringLiteral("Window Size"));
+        QCOMPARE(edit, QStringLiteral("Enter the number of columns:"));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Cancel", "OK"}));
+    }
+
+    // The secondary windows read their titles.
+    void secondaryWindowsAreNamed() {
+        Program p;
+        for (QWidget* window : {static_cast<QWidget*>(p.Form2), static_cast<QWidget*>(p.Form3),
+                                static_cast<QWidget*>(p.Form4)}) {
+            QVERIFY(!window->windowTitle().isEmpty());
+            QCOMPARE(nameOf(window), window->windowTitle());
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    vermo::Application app(argc, argv);
+    AccessibilityTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "AccessibilityTest.moc"
