@@ -129,12 +129,14 @@ private:
     QTimer poll;
 };
 
-// The offscreen platform warns about every fixed-size window; that says nothing here.
-inline void QuietFixedSizeWarnings() {
+// The offscreen platform warns about every fixed-size window and every raise; that says nothing
+// here.
+inline void QuietOffscreenWarnings() {
     static QtMessageHandler previous = nullptr;
     previous = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (!message.contains(QLatin1String("propagateSizeHints")))
+            if (!message.contains(QLatin1String("propagateSizeHints")) &&
+                !message.contains(QLatin1String("does not support raise()")))
                 previous(type, context, message);
         });
 }

@@ -78,7 +78,7 @@ class SettingsCommandsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QuietFixedSizeWarnings(); }
+    void initTestCase() { QuietOffscreenWarnings(); }
 
     void numberQueryTakesOnlyValuesInRange_data() {
         QTest::addColumn<int>("key");
