@@ -371,6 +371,11 @@ private slots:
         const QColor now = ok ? (chosen.isValid() ? chosen : shownBefore) : shownBefore;
         QCOMPARE(setting, ok ? ui::FromQColor(now) : before);
         QCOMPARE(pixel(f, where), now);
+        if (what == "vermo") {
+            const QImage image = f.Panel1->grab().toImage();
+            for (const Cell c : g.Chain)
+                QCOMPARE(QColor(image.pixel(middle(f, c))), now);
+        }
     }
 
     void defaultSettingsRestoreEverythingAndStartANewGame_data() {
@@ -444,6 +449,22 @@ private slots:
         QCOMPARE(pixel(f, QPoint(4, 200)), QColor(Qt::blue));
         QCOMPARE(pixel(f, middle(f, {1, 1})), QColor(Qt::red));
         QCOMPARE(pixel(f, middle(f, {g.HeadX, g.HeadY})), colorOf(clHighlightText, f.Panel1));
+    }
+
+    // A stopped clock stays stopped: the new pace starts with the unpause.
+    void speedWhilePausedTakesEffectAtTheUnpause() {
+        Program p;
+        TForm1& f = *p.Form1;
+        QTest::keyClick(&f, Qt::Key_F3);
+        DialogScript script({Type("1000")});
+        QTest::keyClick(&f, Qt::Key_P);
+        QCOMPARE(script.seen.size(), 1);
+        QCOMPARE(f.Timer1->interval(), 1);
+        QVERIFY(!f.Timer1->isActive());
+        QCOMPARE(p.status(2), QStringLiteral("Speed: 1000"));
+        QTest::keyClick(&f, Qt::Key_F3);
+        QVERIFY(f.Timer1->isActive());
+        QCOMPARE(f.Timer1->interval(), 1);
     }
 
     // The dialogs do not stop the clock: the vermo moves while the query is open, and the value
