@@ -1,9 +1,18 @@
 #include "app/Unit1.h"
+#include "ui/Centring.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
 
 namespace vermo {
 
-// To be built with the About and Help windows.
-void TForm1::Help2Click() {}
-void TForm1::About1Click() {}
+void TForm1::Help2Click() {
+    if (Form3)
+        ui::ShowCentred(Form3, this);
+}
+
+void TForm1::About1Click() {
+    if (Form2)
+        ui::ShowCentred(Form2, this);
+}
 
 } // namespace vermo

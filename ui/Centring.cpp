@@ -5,6 +5,9 @@
 namespace vermo::ui {
 
 void ShowCentred(QWidget* window, const QWidget* mainWindow) {
+    // A window's frame is known only once it exists; before its first showing it would be
+    // measured without it.
+    window->winId();
     const QRect outer = mainWindow->frameGeometry();
     const QRect own = window->frameGeometry();
     // C++ division truncates toward zero, also for a window wider than the main one.

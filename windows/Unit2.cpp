@@ -1,12 +1,67 @@
 #include "windows/Unit2.h"
 
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
 namespace vermo {
+
+namespace {
+
+QLabel* label(QWidget* parent, const QString& text, const QRect& place) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(place);
+    return l;
+}
+
+} // namespace
 
 TForm2::TForm2(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      Label1(label(this, QStringLiteral("Vermo v1.4, a game of the Vermo project."),
+                   QRect(8, 8, 245, 13))),
+      Label2(label(this, QStringLiteral("Bugs: issue tracker"), QRect(75, 29, 112, 13))),
+      Button1(new QPushButton(QStringLiteral("OK"), this)) {
     setWindowTitle(QStringLiteral("Author"));
     setFixedSize(261, 83);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+
+    Button1->setGeometry(93, 50, 75, 25);
+    // Enter presses the button too, as Space does.
+    Button1->setAutoDefault(true);
+    Button1->setFocus();
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    Button1->installEventFilter(this);
+
+    setAccessibleName(QStringLiteral("About Vermo"));
+    Label1->setAccessibleName(QStringLiteral("Game and project"));
+    Label2->setAccessibleName(QStringLiteral("Where to report problems"));
+    Button1->setAccessibleName(QStringLiteral("OK"));
+    Button1->setAccessibleDescription(QStringLiteral("Closes the About window"));
+}
+
+void TForm2::Button1Click() {
+    close();
+}
+
+bool TForm2::Button1KeyDown(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    close();
+    return true;
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Button1 && event->type() == QEvent::KeyPress)
+        return Button1KeyDown(static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace vermo

@@ -1,6 +1,11 @@
 #include "windows/Unit3.h"
 
+#include "ui/KeyPreview.h"
+
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -53,15 +58,61 @@ const char* const helpText[] = {
 TForm3::TForm3(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      Memo1(new QPlainTextEdit(this)) {
+      Label1(new QLabel(QStringLiteral("Please, read this text for help:"), this)),
+      Memo1(new QPlainTextEdit(this)), Button1(new QPushButton(QStringLiteral("OK"), this)) {
     setWindowTitle(QStringLiteral("Help"));
     setFixedSize(281, 271);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+
+    Label1->setGeometry(71, 8, 139, 13);
+    Label1->setTextFormat(Qt::PlainText);
+
     QStringList lines;
     for (const char* line : helpText)
         lines << QString::fromLatin1(line);
     Memo1->setGeometry(8, 29, 265, 201);
     Memo1->setReadOnly(true);
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // No tab stop: Tab never leads into the text, a click does.
+    Memo1->setFocusPolicy(Qt::ClickFocus);
+    Memo1->installEventFilter(this);
+
+    Button1->setGeometry(103, 238, 75, 25);
+    Button1->setAutoDefault(true);
+    Button1->setFocus();
+    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    new ui::KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
+
+    setAccessibleName(QStringLiteral("Vermo help"));
+    Label1->setAccessibleName(QStringLiteral("Help heading"));
+    Memo1->setAccessibleName(QStringLiteral("Help text"));
+    Button1->setAccessibleName(QStringLiteral("OK"));
+    Button1->setAccessibleDescription(QStringLiteral("Closes the Help window"));
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    // Once in the text, Tab stays there, as in a text box that takes tabs; read-only, it changes
+    // nothing.
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm3::Button1Click() {
+    close();
+}
+
+bool TForm3::FormKeyDown(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    close();
+    return true;
 }
 
 void TForm3::setTitleLine(const QString& line) {

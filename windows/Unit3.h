@@ -2,19 +2,32 @@
 
 #include <QWidget>
 
+class QKeyEvent;
+class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace vermo {
 
-// The Help window.
+// The Help window. It sees every key before its controls do, so Escape closes it wherever the
+// focus is.
 class TForm3 : public QWidget {
 public:
     explicit TForm3(QWidget* mainWindow);
 
+    QLabel* Label1;
     QPlainTextEdit* Memo1;
+    QPushButton* Button1;
 
     // Replaces the first line of the help text.
     void setTitleLine(const QString& line);
+
+    void Button1Click();
+    // Escape closes the window; true when the key was used.
+    bool FormKeyDown(QKeyEvent* event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace vermo
