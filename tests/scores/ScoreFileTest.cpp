@@ -94,10 +94,10 @@ TEST_P(BadScoreFile, StartGoesOnAndNothingIsLost) {
     const QFileInfo before(path);
     // What the file decodes to under the key of its own last-write date.
     const QByteArray decoded =
-        before.isFile() ? store::ScrambleText(store::FromTextMode(ReadBytes(path)),
-                                              store::DateKey(before.lastModified().date(),
-                                                             kUsLocale))
-                        : QByteArray();
+        before.isFile()
+            ? store::ScrambleText(store::FromTextMode(ReadBytes(path)),
+                                  store::DateKey(before.lastModified().date(), kUsLocale))
+            : QByteArray();
 
     const LoadedScores loaded = LoadScoreFile(path, FixedCalendar(kToday));
 
@@ -133,11 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"garbage that was never scrambled",
                     [](const QString& p) { return WriteBytes(p, "hello=1\r\nworld\r\n"); },
                     ScoreFileState::Loaded, -1},
-        BadFileCase{"binary junk with NUL and Ctrl-Z keeps the bytes after the NUL on disk",
-                    [](const QString& p) {
-                        return store::ScrambleFile(p, kJunk, FixedCalendar(kWritten));
-                    },
-                    ScoreFileState::Loaded, 2},
+        BadFileCase{
+            "binary junk with NUL and Ctrl-Z keeps the bytes after the NUL on disk",
+            [](const QString& p) { return store::ScrambleFile(p, kJunk, FixedCalendar(kWritten)); },
+            ScoreFileState::Loaded, 2},
         BadFileCase{"a file keyed to another day decodes to garbage, kept as it is",
                     [](const QString& p) {
                         return store::ScrambleFile(p, Plain(ScoreTable::DefaultLines()),

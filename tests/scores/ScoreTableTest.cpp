@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"line without equals sign is all score and stays as it is",
                  With(kDefault, 5, "4500"), 6, "4500", 4500},
         ReadCase{"score text abc", With(kDefault, 9, "Bob=abc"), 10, "abc", -1},
-        ReadCase{"further equals signs belong to the score text", With(kDefault, 2, "Al=12=3"),
-                 3, "12=3", -1},
+        ReadCase{"further equals signs belong to the score text", With(kDefault, 2, "Al=12=3"), 3,
+                 "12=3", -1},
         ReadCase{"empty line", With(kDefault, 3, ""), 4, "", -1},
         ReadCase{"empty name", With(kDefault, 3, "=700"), 4, "700", 700},
         ReadCase{"hexadecimal score", With(kDefault, 3, "Hex=$10"), 4, "$10", 16},
@@ -103,51 +103,34 @@ TEST_P(RowChangeTest, ChangesOnlyWhatItSays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RowChangeTest,
     ::testing::Values(
-        ChangeCase{"renaming keeps the score",
-                   kDefault,
-                   [](ScoreTable& t) { t.SetRowName(3, "Zed"); },
-                   With(kDefault, 2, "Zed=7200")},
+        ChangeCase{"renaming keeps the score", kDefault,
+                   [](ScoreTable& t) { t.SetRowName(3, "Zed"); }, With(kDefault, 2, "Zed=7200")},
         ChangeCase{"renaming a line without equals sign keeps its text as score",
-                   With(kDefault, 4, "5400"),
-                   [](ScoreTable& t) { t.SetRowName(5, "Ann"); },
+                   With(kDefault, 4, "5400"), [](ScoreTable& t) { t.SetRowName(5, "Ann"); },
                    With(kDefault, 4, "Ann=5400")},
-        ChangeCase{"renaming keeps further equals signs",
-                   With(kDefault, 4, "Al=1=2"),
-                   [](ScoreTable& t) { t.SetRowName(5, "Bo"); },
-                   With(kDefault, 4, "Bo=1=2")},
-        ChangeCase{"renaming a missing row does nothing",
-                   Lines{"A=3"},
-                   [](ScoreTable& t) { t.SetRowName(2, "B"); },
-                   Lines{"A=3"}},
-        ChangeCase{"score by name takes the first line so named",
-                   Lines{"Ann=1", "Ann=2"},
+        ChangeCase{"renaming keeps further equals signs", With(kDefault, 4, "Al=1=2"),
+                   [](ScoreTable& t) { t.SetRowName(5, "Bo"); }, With(kDefault, 4, "Bo=1=2")},
+        ChangeCase{"renaming a missing row does nothing", Lines{"A=3"},
+                   [](ScoreTable& t) { t.SetRowName(2, "B"); }, Lines{"A=3"}},
+        ChangeCase{"score by name takes the first line so named", Lines{"Ann=1", "Ann=2"},
                    [](ScoreTable& t) { EXPECT_EQ(t.SetScoreByName("Ann", "9"), 0); },
                    Lines{"Ann=9", "Ann=2"}},
-        ChangeCase{"score by name never matches a line without equals sign",
-                   Lines{"Ann", "=5"},
+        ChangeCase{"score by name never matches a line without equals sign", Lines{"Ann", "=5"},
                    [](ScoreTable& t) { EXPECT_EQ(t.SetScoreByName("", "7"), 1); },
                    Lines{"Ann", "=7"}},
-        ChangeCase{"score by name without a match does nothing",
-                   kDefault,
-                   [](ScoreTable& t) { EXPECT_EQ(t.SetScoreByName("Nobody", "1"), -1); },
-                   kDefault},
-        ChangeCase{"exchange swaps two lines and moves nothing else",
-                   kDefault,
+        ChangeCase{"score by name without a match does nothing", kDefault,
+                   [](ScoreTable& t) { EXPECT_EQ(t.SetScoreByName("Nobody", "1"), -1); }, kDefault},
+        ChangeCase{"exchange swaps two lines and moves nothing else", kDefault,
                    [](ScoreTable& t) { t.ExchangeLines(8, 9); },
                    With(With(kDefault, 8, "Player10=900"), 9, "Player9=1800")},
-        ChangeCase{"exchange past the end does nothing",
-                   kDefault,
-                   [](ScoreTable& t) { t.ExchangeLines(9, 10); },
-                   kDefault},
+        ChangeCase{"exchange past the end does nothing", kDefault,
+                   [](ScoreTable& t) { t.ExchangeLines(9, 10); }, kDefault},
         // Entering a row once went through the name " " and could land in the wrong row.
         ChangeCase{"a row is entered where it belongs, whatever other rows are called",
-                   With(kDefault, 0, " =9000"),
-                   [](ScoreTable& t) { t.SetRow(10, "Zoe", "1800"); },
+                   With(kDefault, 0, " =9000"), [](ScoreTable& t) { t.SetRow(10, "Zoe", "1800"); },
                    With(With(kDefault, 0, " =9000"), 9, "Zoe=1800")},
-        ChangeCase{"entering a row past the end of a short table does nothing",
-                   Lines{"A=3", "B=2"},
-                   [](ScoreTable& t) { t.SetRow(10, "Zoe", "1800"); },
-                   Lines{"A=3", "B=2"}}),
+        ChangeCase{"entering a row past the end of a short table does nothing", Lines{"A=3", "B=2"},
+                   [](ScoreTable& t) { t.SetRow(10, "Zoe", "1800"); }, Lines{"A=3", "B=2"}}),
     testing::RowName<ChangeCase>);
 
 struct ReadLinesCase {
@@ -165,24 +148,25 @@ TEST_P(ReadLinesTest, SplitsAtEveryKindOfLineBreak) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadLinesTest,
-    ::testing::Values(
-        ReadLinesCase{"empty text has no lines", "", {}},
-        ReadLinesCase{"CR LF", "a=1\r\nb=2\r\n", {"a=1", "b=2"}},
-        ReadLinesCase{"lone LF", "a=1\nb=2\n", {"a=1", "b=2"}},
-        ReadLinesCase{"lone CR", "a=1\rb=2\r", {"a=1", "b=2"}},
-        ReadLinesCase{"no break after the last line", "a=1\r\nb=2", {"a=1", "b=2"}},
-        ReadLinesCase{"a lone break is one empty line", "\n", {""}},
-        ReadLinesCase{"empty lines between", "a\r\n\r\n\nb", {"a", "", "", "b"}},
-        ReadLinesCase{"CR before CR LF", "a\r\r\nb", {"a", "", "b"}},
-        ReadLinesCase{"LF before CR", "a\n\rb", {"a", "", "b"}},
-        ReadLinesCase{"NUL ends the text", QByteArray("a=1\nb\0c\nd=4\n", 12), {"a=1", "b"}},
-        ReadLinesCase{"other bytes are kept", "\x1A\xFF=\x80\n", {"\x1A\xFF=\x80"}}),
+    ::testing::Values(ReadLinesCase{"empty text has no lines", "", {}},
+                      ReadLinesCase{"CR LF", "a=1\r\nb=2\r\n", {"a=1", "b=2"}},
+                      ReadLinesCase{"lone LF", "a=1\nb=2\n", {"a=1", "b=2"}},
+                      ReadLinesCase{"lone CR", "a=1\rb=2\r", {"a=1", "b=2"}},
+                      ReadLinesCase{"no break after the last line", "a=1\r\nb=2", {"a=1", "b=2"}},
+                      ReadLinesCase{"a lone break is one empty line", "\n", {""}},
+                      ReadLinesCase{"empty lines between", "a\r\n\r\n\nb", {"a", "", "", "b"}},
+                      ReadLinesCase{"CR before CR LF", "a\r\r\nb", {"a", "", "b"}},
+                      ReadLinesCase{"LF before CR", "a\n\rb", {"a", "", "b"}},
+                      ReadLinesCase{
+                          "NUL ends the text", QByteArray("a=1\nb\0c\nd=4\n", 12), {"a=1", "b"}},
+                      ReadLinesCase{"other bytes are kept", "\x1A\xFF=\x80\n", {"\x1A\xFF=\x80"}}),
     testing::RowName<ReadLinesCase>);
 
 TEST(ScoreTableText, EveryLineEndsWithCrLf) {
-    EXPECT_EQ(ScoreTable().Text(), "Player1=9000\r\nPlayer2=8100\r\nPlayer3=7200\r\nPlayer4=6300\r\n"
-                                   "Player5=5400\r\nPlayer6=4500\r\nPlayer7=3600\r\nPlayer8=2700\r\n"
-                                   "Player9=1800\r\nPlayer10=900\r\n");
+    EXPECT_EQ(ScoreTable().Text(),
+              "Player1=9000\r\nPlayer2=8100\r\nPlayer3=7200\r\nPlayer4=6300\r\n"
+              "Player5=5400\r\nPlayer6=4500\r\nPlayer7=3600\r\nPlayer8=2700\r\n"
+              "Player9=1800\r\nPlayer10=900\r\n");
     EXPECT_EQ(ScoreTable(Lines{}).Text(), "");
     EXPECT_EQ(ScoreTable(Lines{""}).Text(), "\r\n");
 }
@@ -225,14 +209,14 @@ TEST_P(ShownTextTest, GridShowsPlainText) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShownTextTest,
     ::testing::Values(ShownCase{"plain", "Player1=9000", "Player1", "9000"},
-                    ShownCase{"UTF-8 name", "Zo\xC3\xAB=5", QString::fromUtf8("Zoë"), "5"},
-                    ShownCase{"an older file's byte reads as Latin-1", "Zo\xEB=5",
-                              QString::fromUtf8("Zoë"), "5"},
-                    // One bad byte makes the whole line Latin-1, its name and its score alike.
-                    ShownCase{"one line is read one way", "Ren\xC3\xA9=5\xFF",
-                              QString::fromLatin1("Ren\xC3\xA9"), QString::fromLatin1("5\xFF")},
-                    ShownCase{"line without equals sign", "4500", "", "4500"},
-                    ShownCase{"markup is shown as it is", "<b>Bo</b>=1", "<b>Bo</b>", "1"}),
+                      ShownCase{"UTF-8 name", "Zo\xC3\xAB=5", QString::fromUtf8("Zoë"), "5"},
+                      ShownCase{"an older file's byte reads as Latin-1", "Zo\xEB=5",
+                                QString::fromUtf8("Zoë"), "5"},
+                      // One bad byte makes the whole line Latin-1, its name and its score alike.
+                      ShownCase{"one line is read one way", "Ren\xC3\xA9=5\xFF",
+                                QString::fromLatin1("Ren\xC3\xA9"), QString::fromLatin1("5\xFF")},
+                      ShownCase{"line without equals sign", "4500", "", "4500"},
+                      ShownCase{"markup is shown as it is", "<b>Bo</b>=1", "<b>Bo</b>", "1"}),
     testing::RowName<ShownCase>);
 
 TEST(ScoreTableModel, TwoTitledColumnsThatCannotBeEdited) {
