@@ -11,6 +11,12 @@
 
 namespace vermo {
 
+namespace {
+
+constexpr int GridLine = 1;
+
+} // namespace
+
 TForm4::TForm4(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -31,7 +37,12 @@ TForm4::TForm4(QWidget* mainWindow)
     setAutoFillBackground(true);
 
     Label1->setTextFormat(Qt::PlainText);
-    Label1->setGeometry(54, 8, 108, 13);
+    // Designed at 54,8 as 108 x 13 for its font; a wider font at hand widens it about the same
+    // centre rather than cut the text.
+    const QRect label(54, 8, 108, 13);
+    const QSize text = Label1->sizeHint().expandedTo(label.size());
+    Label1->setGeometry(label.x() + (label.width() - text.width()) / 2, label.y(), text.width(),
+                        text.height());
 
     QTableView* grid = ValueListEditor1;
     grid->setAccessibleName(QStringLiteral("List of the best players"));
@@ -50,15 +61,17 @@ TForm4::TForm4(QWidget* mainWindow)
     rows->hide();
     rows->setMinimumSectionSize(1);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(18);
+    // Cells are 18 pixels high and 130 and 64 wide as designed, plus the line below and to the
+    // right of each, which the view counts inside the row and the column.
+    rows->setDefaultSectionSize(18 + GridLine);
     QHeaderView* titles = grid->horizontalHeader();
     titles->setMinimumSectionSize(1);
-    titles->setFixedHeight(18);
+    titles->setFixedHeight(18 + GridLine);
     titles->setHighlightSections(false);
     titles->setStretchLastSection(false);
     titles->setSectionResizeMode(QHeaderView::Interactive);
-    titles->resizeSection(0, 130);
-    titles->resizeSection(1, 64);
+    titles->resizeSection(0, 130 + GridLine);
+    titles->resizeSection(1, 64 + GridLine);
 
     Button1->setGeometry(70, 249, 75, 25);
     Button1->setAccessibleName(QStringLiteral("OK"));

@@ -200,7 +200,12 @@ private slots:
         QVERIFY(
             !(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(w->Label1->text(), QStringLiteral("List of the best players:"));
-        QCOMPARE(w->Label1->geometry(), QRect(54, 8, 108, 13));
+        // The designed 108 x 13 at 54,8, widened about its centre when the font is wider.
+        const QRect label = w->Label1->geometry();
+        QCOMPARE(label.y(), 8);
+        QVERIFY(label.width() >= 108 && label.height() >= 13);
+        QCOMPARE(label.x(), 54 + (108 - label.width()) / 2);
+        QVERIFY(label.width() >= w->Label1->fontMetrics().horizontalAdvance(w->Label1->text()));
         QCOMPARE(w->Button1->text(), QStringLiteral("OK"));
         QCOMPARE(w->Button1->geometry(), QRect(70, 249, 75, 25));
 
@@ -209,14 +214,16 @@ private slots:
         QCOMPARE(grid->model(), w->Scores);
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Player"));
         QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Score"));
-        QCOMPARE(grid->columnWidth(0), 130);
-        QCOMPARE(grid->columnWidth(1), 64);
-        QCOMPARE(grid->horizontalHeader()->height(), 18);
+        // Cells of 130 and 64 by 18 pixels, each with its one-pixel grid line, which the view
+        // counts inside the column and the row.
+        QCOMPARE(grid->columnWidth(0), 130 + 1);
+        QCOMPARE(grid->columnWidth(1), 64 + 1);
+        QCOMPARE(grid->horizontalHeader()->height(), 18 + 1);
         QCOMPARE(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
         QCOMPARE(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
         QVERIFY(grid->verticalHeader()->isHidden());
         for (int row = 0; row < 10; ++row)
-            QCOMPARE(grid->rowHeight(row), 18);
+            QCOMPARE(grid->rowHeight(row), 18 + 1);
         QVERIFY(grid->showGrid());
         QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -237,9 +244,11 @@ private slots:
         QCOMPARE(p.cell(0, 1), QStringLiteral("9000"));
         QCOMPARE(p.cell(9, 0), QStringLiteral("Player10"));
         QCOMPARE(p.cell(9, 1), QStringLiteral("900"));
-        // All ten rows fit below the title row without scrolling.
+        // The title row and ten rows fill the grid, all ten in full, without scrolling.
         QCOMPARE(grid->rowAt(0), 0);
-        QVERIFY(grid->rowViewportPosition(9) + grid->rowHeight(9) <= grid->viewport()->height());
+        const int bottom = grid->rowViewportPosition(9) + grid->rowHeight(9);
+        QVERIFY(bottom <= grid->viewport()->height());
+        QVERIFY(bottom > grid->viewport()->height() - grid->rowHeight(9) / 2);
     }
 
     void cellsCannotBeEdited() {
@@ -340,8 +349,8 @@ private slots:
         QCOMPARE(p.table(), (Lines{"Ann=500", "Cy=450"}));
         QCOMPARE(p.cell(1, 0), QStringLiteral("Cy"));
         // The column widths outlive a table loaded from a file.
-        QCOMPARE(p.Form4->ValueListEditor1->columnWidth(0), 130);
-        QCOMPARE(p.Form4->ValueListEditor1->columnWidth(1), 64);
+        QCOMPARE(p.Form4->ValueListEditor1->columnWidth(0), 130 + 1);
+        QCOMPARE(p.Form4->ValueListEditor1->columnWidth(1), 64 + 1);
     }
 
     void gameOverReportsAndEntersTheScore_data() {
