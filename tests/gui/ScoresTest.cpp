@@ -473,6 +473,28 @@ private slots:
         QCOMPARE(p.cell(5, 1), QStringLiteral("5000"));
     }
 
+    // What the name query refuses. A name is kept as typed otherwise; a line break or NUL, which
+    // a paste might carry, would split or end its line in the file.
+    void possibleNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("possible");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("one space") << " " << false;
+        QTest::newRow("two spaces") << "  " << true;
+        QTest::newRow("leading space") << " Al" << true;
+        QTest::newRow("equals sign") << "Al=1" << false;
+        QTest::newRow("line feed") << "Al\nBo" << false;
+        QTest::newRow("carriage return") << "Al\rBo" << false;
+        QTest::newRow("NUL") << QString(QChar(0)) + "Al" << false;
+        QTest::newRow("beyond Latin-1") << QString::fromUtf8("Дмитрий") << true;
+        QTest::newRow("Ctrl-Z is a byte like any other") << "A\x1A" << true;
+    }
+    void possibleNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, possible);
+        QCOMPARE(IsPossibleName(name), possible);
+    }
+
     void gameOverBringsAnOpenTableToTheFront() {
         Program p;
         TForm1& f = *p.Form1;
