@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "app/BoardView.h"
+#include "scores/FinishGame.h"
 #include "scores/Unit4.h"
 #include "store/SettingsFile.h"
 #include "ui/KeyPreview.h"
@@ -203,6 +204,8 @@ void TForm1::Timer1Timer() {
     switch (game.Tick()) {
     case TickResult::Over:
         syncTimer();
+        if (Form4)
+            FinishGame(game, *Form4, this);
         return;
     case TickResult::Ate:
         StatusBar1->setText(1, ScoreText(game.Score));

@@ -103,6 +103,8 @@ private:
     void SaveSettingsFile();
     void LoadScoreTable();
     void SaveScoreTable();
+    // The score file was there at the start but could not be read, so it is not overwritten.
+    bool scoreFileUnreadable = false;
 
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;

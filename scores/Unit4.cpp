@@ -1,12 +1,108 @@
 #include "scores/Unit4.h"
 
+#include "scores/ScoreTableModel.h"
+#include "ui/KeyPreview.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
 namespace vermo {
+
+namespace {
+
+constexpr int GridLine = 1;
+
+} // namespace
 
 TForm4::TForm4(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      Label1(new QLabel(QStringLiteral("List of the best players:"), this)),
+      ValueListEditor1(new QTableView(this)), Button1(new QPushButton(QStringLiteral("OK"), this)),
+      Scores(new ScoreTableModel(this)) {
     setWindowTitle(QStringLiteral("High Scores"));
+    setAccessibleName(QStringLiteral("High Scores"));
     setFixedSize(216, 282);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Label1->setTextFormat(Qt::PlainText);
+    // Designed at 54,8 as 108 x 13 for its font; a wider font at hand widens it about the same
+    // centre rather than cut the text.
+    const QRect label(54, 8, 108, 13);
+    const QSize text = Label1->sizeHint().expandedTo(label.size());
+    Label1->setGeometry(label.x() + (label.width() - text.width()) / 2, label.y(), text.width(),
+                        text.height());
+
+    QTableView* grid = ValueListEditor1;
+    grid->setAccessibleName(QStringLiteral("List of the best players"));
+    grid->setAccessibleDescription(QStringLiteral("Player names and their scores, best first"));
+    Label1->setBuddy(grid);
+    grid->setGeometry(8, 29, 200, 212);
+    grid->setModel(Scores);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setShowGrid(true);
+    grid->setWordWrap(false);
+    // Tab leaves the grid for the button rather than walking its cells.
+    grid->setTabKeyNavigation(false);
+    QHeaderView* rows = grid->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    // Cells are 18 pixels high and 130 and 64 wide as designed, plus the line below and to the
+    // right of each, which the view counts inside the row and the column.
+    rows->setDefaultSectionSize(18 + GridLine);
+    QHeaderView* titles = grid->horizontalHeader();
+    titles->setMinimumSectionSize(1);
+    titles->setFixedHeight(18 + GridLine);
+    titles->setHighlightSections(false);
+    titles->setStretchLastSection(false);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->resizeSection(0, 130 + GridLine);
+    titles->resizeSection(1, 64 + GridLine);
+
+    Button1->setGeometry(70, 249, 75, 25);
+    Button1->setAccessibleName(QStringLiteral("OK"));
+    Button1->setAccessibleDescription(QStringLiteral("Closes the high scores"));
+    setTabOrder(grid, Button1);
+    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+
+    new ui::KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
+    // The window exists on screen from the start, hidden, so that its outer bounds are known
+    // when it is first centred.
+    winId();
+}
+
+void TForm4::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TForm4::FormShow() {
+    Button1->setFocus();
+}
+
+void TForm4::Button1Click() {
+    close();
+}
+
+bool TForm4::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        close();
+    // The key goes on to the control that has the focus, as it would have anyway.
+    return false;
 }
 
 } // namespace vermo

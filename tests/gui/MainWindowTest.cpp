@@ -418,6 +418,8 @@ private slots:
         f.game.Chain = {{1, 13}};
         f.game.Direction = Left;
         const QString length = p.status(0);
+        // The game over message; a score of 0 asks for nothing more.
+        whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
         f.Timer1Timer();
         QVERIFY(f.game.GameOver);
         QVERIFY(!f.Timer1->isActive());

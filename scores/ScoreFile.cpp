@@ -1,0 +1,30 @@
+#include "scores/ScoreFile.h"
+
+#include "scores/ScoreTable.h"
+#include "store/TextMode.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace vermo {
+
+LoadedScores LoadScoreFile(const QString& path, const store::Calendar& cal) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    const std::optional<QByteArray> text = store::UnscrambleFile(path, cal);
+    if (!text)
+        return {ScoreFileState::Unreadable, {}};
+    LoadedScores loaded{ScoreFileState::Loaded, ScoreTable::ReadLines(*text)};
+    // Loading writes the file anew, so it is always keyed to the last day the game ran.
+    store::ScrambleFile(path, *text, cal);
+    return loaded;
+}
+
+bool SaveScoreFile(const QString& path, const QByteArray& tableText, const store::Calendar& cal) {
+    // The scrambler works on the text as text mode reads it, with LF for each CR LF.
+    return store::ScrambleFile(path, store::FromTextMode(tableText), cal);
+}
+
+} // namespace vermo

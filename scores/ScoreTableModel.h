@@ -1,0 +1,39 @@
+#pragma once
+
+#include "scores/ScoreTable.h"
+
+#include <QAbstractTableModel>
+
+namespace vermo {
+
+// The table as the High Scores grid shows it: a "Player" and a "Score" column over the lines
+// themselves, no item per row. A line of valid UTF-8 shows as such, any other line byte by byte
+// as Latin-1; either way as plain text, and the bytes stay as they were.
+class ScoreTableModel : public QAbstractTableModel {
+public:
+    explicit ScoreTableModel(QObject* parent = nullptr);
+
+    const ScoreTable& table() const { return scores; }
+    void setLines(QList<QByteArray> lines);
+
+    // The table's changes, each telling the grid which rows to redraw.
+    void ExchangeLines(qsizetype i, qsizetype j);
+    void SetRow(qsizetype r, QByteArrayView n, QByteArrayView t);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void lineChanged(qsizetype line);
+
+    ScoreTable scores;
+};
+
+// How a line's bytes read as text: UTF-8 when they are valid UTF-8, else one Latin-1 character
+// per byte.
+QString LineText(QByteArrayView line, QByteArrayView part);
+
+} // namespace vermo

@@ -1,0 +1,621 @@
+// The High Scores window and the end of a game, on the real windows offscreen, with the real
+// message boxes and name query answered by simulated keys.
+#include "app/Application.h"
+#include "app/Unit1.h"
+#include "scores/FinishGame.h"
+#include "scores/ScoreFile.h"
+#include "scores/ScoreTableModel.h"
+#include "scores/Unit4.h"
+#include "store/Scrambler.h"
+#include "store/TextMode.h"
+#include "ui/StatusPanels.h"
+#include "ui/TextQuery.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
+using namespace vermo;
+
+namespace {
+
+using Lines = QList<QByteArray>;
+
+// A whole program in a working directory of its own, as the entry point builds it. Its clock is
+// stopped unless a test wants the vermo to move, so no game ends behind a test's back.
+struct Program {
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    std::unique_ptr<TForm1> Form1;
+    TForm4* Form4 = nullptr;
+
+    explicit Program(const std::function<void(const QString&)>& prepare = {}) {
+        QDir::setCurrent(dir.path());
+        if (prepare)
+            prepare(dir.filePath(QStringLiteral("vermo.sco")));
+        Form1 = std::make_unique<TForm1>();
+        auto* Form2 = new TForm2(Form1.get());
+        Form4 = new TForm4(Form1.get());
+        auto* Form3 = new TForm3(Form1.get());
+        Form1->attach(Form2, Form3, Form4);
+        Form1->show();
+        Form1->Timer1->stop();
+    }
+    ~Program() {
+        Form1.reset();
+        QDir::setCurrent(previousDir);
+    }
+    QString scoreFile() const { return dir.filePath(QStringLiteral("vermo.sco")); }
+    const Lines& table() const { return Form4->Scores->table().Lines(); }
+    QString cell(int row, int column) const {
+        const QAbstractItemModel* m = Form4->ValueListEditor1->model();
+        return m->data(m->index(row, column)).toString();
+    }
+    // Where the window must stand: centred on the main window's outer bounds, the halves
+    // truncated toward zero.
+    QPoint centred() const {
+        const QRect main = Form1->frameGeometry();
+        const QRect own = Form4->frameGeometry();
+        return {main.x() + (main.width() - own.width()) / 2,
+                main.y() + (main.height() - own.height()) / 2};
+    }
+    // The file on disk decoded under its own last-write date, in the CR LF form the table writes.
+    QByteArray decodedFile() const {
+        const auto text = store::UnscrambleFile(scoreFile());
+        return text ? store::ToTextMode(*text) : QByteArray("<unreadable>");
+    }
+    // The vermo in the top left corner heading up into the wall, where the autopilot would
+    // steer it too.
+    void headForTheWall(int score) {
+        Game& g = Form1->game;
+        g.Score = score;
+        g.HeadX = 1;
+        g.HeadY = 1;
+        g.Chain = {{1, 1}};
+        g.Direction = Up;
+    }
+};
+
+// Answers the modal dialogs in turn as they open, and writes down what each one said.
+//   "ok"       Return: OK in a message box, OK in the name query with the text as it stands
+//   "cancel"   Escape
+//   "type:X"   types X over the selected text of the query, then Return
+class Player : public QObject {
+public:
+    explicit Player(QStringList script) : script(std::move(script)) {
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, &Player::answer);
+        poll->start(5);
+    }
+
+    QStringList seen;
+
+private:
+    void answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->property("answered").toBool())
+            return;
+        modal->setProperty("answered", true);
+        QWidget* target = modal;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen << QStringLiteral("box %1: %2").arg(box->windowTitle(), box->text());
+        } else if (auto* query = dynamic_cast<ui::TextQuery*>(modal)) {
+            const QLineEdit* edit = query->Edit;
+            seen << QStringLiteral("query %1: %2[%3]%4")
+                        .arg(query->windowTitle(), query->Prompt->text(), edit->text(),
+                             edit->selectedText() == edit->text() ? "" : " not all selected");
+            target = query->Edit;
+        } else {
+            seen << QStringLiteral("unexpected %1").arg(modal->metaObject()->className());
+        }
+        // A dialog nobody expected still gets an answer, so the test ends and reports it.
+        const QString step =
+            script.isEmpty() ? QStringLiteral("type:unscripted") : script.takeFirst();
+        if (step == QLatin1String("cancel")) {
+            QTest::keyClick(target, Qt::Key_Escape);
+            return;
+        }
+        if (step.startsWith(QLatin1String("type:")))
+            typeText(target, step.mid(5));
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+
+    // Key by key, letters beyond ASCII included, as a keyboard layout would send them.
+    static void typeText(QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            const auto key = Qt::Key(c.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Click, target, key, QString(c), Qt::NoModifier);
+        }
+    }
+
+    QStringList script;
+};
+
+const QString kTitle = QStringLiteral("Vermo v1.4");
+
+QString Box(const QString& text) {
+    return QStringLiteral("box %1: %2").arg(kTitle, text);
+}
+QString Query(int rank, const QString& text = {}) {
+    return QStringLiteral("query Congratulations!!!: %1[%2]").arg(NamePrompt(rank), text);
+}
+QString GameOver(int score) {
+    return Box(QStringLiteral("Game Over!\nYour Score: %1").arg(score));
+}
+
+Lines Default() {
+    return ScoreTable::DefaultLines();
+}
+
+// The default table with a new row at `rank` and the last row gone.
+Lines Entered(int rank, const QByteArray& line) {
+    Lines lines = Default();
+    lines.insert(rank - 1, line);
+    lines.removeLast();
+    return lines;
+}
+
+QByteArray Text(const Lines& lines) {
+    return ScoreTable(lines).Text();
+}
+
+} // namespace
+
+class ScoresTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // The offscreen platform warns about every fixed-size window; that says nothing here.
+        static QtMessageHandler testlog = nullptr;
+        testlog = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (!message.contains(QLatin1String("propagateSizeHints")) &&
+                    !message.contains(QLatin1String("does not support raise()")))
+                    testlog(type, context, message);
+            });
+    }
+
+    void windowIsLaidOutAsDesigned() {
+        Program p;
+        TForm4* w = p.Form4;
+        QCOMPARE(w->windowTitle(), QStringLiteral("High Scores"));
+        QCOMPARE(w->size(), QSize(216, 282));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(
+            !(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(w->Label1->text(), QStringLiteral("List of the best players:"));
+        // The designed 108 x 13 at 54,8, widened about its centre when the font is wider.
+        const QRect label = w->Label1->geometry();
+        QCOMPARE(label.y(), 8);
+        QVERIFY(label.width() >= 108 && label.height() >= 13);
+        QCOMPARE(label.x(), 54 + (108 - label.width()) / 2);
+        QVERIFY(label.width() >= w->Label1->fontMetrics().horizontalAdvance(w->Label1->text()));
+        QCOMPARE(w->Button1->text(), QStringLiteral("OK"));
+        QCOMPARE(w->Button1->geometry(), QRect(70, 249, 75, 25));
+
+        QTableView* grid = w->ValueListEditor1;
+        QCOMPARE(grid->geometry(), QRect(8, 29, 200, 212));
+        QCOMPARE(grid->model(), w->Scores);
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Player"));
+        QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Score"));
+        // Cells of 130 and 64 by 18 pixels, each with its one-pixel grid line, which the view
+        // counts inside the column and the row.
+        QCOMPARE(grid->columnWidth(0), 130 + 1);
+        QCOMPARE(grid->columnWidth(1), 64 + 1);
+        QCOMPARE(grid->horizontalHeader()->height(), 18 + 1);
+        QCOMPARE(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+        QCOMPARE(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
+        QVERIFY(grid->verticalHeader()->isHidden());
+        for (int row = 0; row < 10; ++row)
+            QCOMPARE(grid->rowHeight(row), 18 + 1);
+        QVERIFY(grid->showGrid());
+        QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+        QVERIFY(!w->accessibleName().isEmpty());
+        QVERIFY(!grid->accessibleName().isEmpty());
+        QVERIFY(!w->Button1->accessibleName().isEmpty());
+    }
+
+    void showsTheTenDefaultRowsInFull() {
+        Program p;
+        QTest::keyClick(p.Form1.get(), Qt::Key_F4);
+        QVERIFY(QTest::qWaitForWindowExposed(p.Form4));
+        QTableView* grid = p.Form4->ValueListEditor1;
+        QCOMPARE(grid->model()->rowCount(), 10);
+        QCOMPARE(p.cell(0, 0), QStringLiteral("Player1"));
+        QCOMPARE(p.cell(0, 1), QStringLiteral("9000"));
+        QCOMPARE(p.cell(9, 0), QStringLiteral("Player10"));
+        QCOMPARE(p.cell(9, 1), QStringLiteral("900"));
+        // The title row and ten rows fill the grid, all ten in full, without scrolling.
+        QCOMPARE(grid->rowAt(0), 0);
+        const int bottom = grid->rowViewportPosition(9) + grid->rowHeight(9);
+        QVERIFY(bottom <= grid->viewport()->height());
+        QVERIFY(bottom > grid->viewport()->height() - grid->rowHeight(9) / 2);
+    }
+
+    void cellsCannotBeEdited() {
+        Program p;
+        QTest::keyClick(p.Form1.get(), Qt::Key_F4);
+        QTableView* grid = p.Form4->ValueListEditor1;
+        const QRect cell = grid->visualRect(grid->model()->index(2, 0));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::keyClick(grid, Qt::Key_X);
+        QVERIFY(!grid->findChild<QLineEdit*>());
+        QCOMPARE(p.table(), Default());
+    }
+
+    void tabGoesFromTheGridToOkAndBack() {
+        Program p;
+        QTest::keyClick(p.Form1.get(), Qt::Key_F4);
+        p.Form4->ValueListEditor1->setFocus();
+        QTest::keyClick(p.Form4->ValueListEditor1, Qt::Key_Tab);
+        QCOMPARE(p.Form4->focusWidget(), p.Form4->Button1);
+        QTest::keyClick(p.Form4->Button1, Qt::Key_Backtab);
+        QCOMPARE(p.Form4->focusWidget(), p.Form4->ValueListEditor1);
+    }
+
+    void openedCentredWithOkFocusedAndClosedEveryWay_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("OK button") << "ok";
+        QTest::newRow("Escape on the OK button") << "escape on button";
+        QTest::newRow("Escape on the grid") << "escape on grid";
+        QTest::newRow("close box") << "close";
+    }
+    void openedCentredWithOkFocusedAndClosedEveryWay() {
+        QFETCH(QString, how);
+        Program p;
+        TForm4* w = p.Form4;
+        QTest::keyClick(p.Form1.get(), Qt::Key_F4);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->frameGeometry().topLeft(), p.centred());
+        QCOMPARE(w->focusWidget(), w->Button1);
+
+        if (how == "ok") {
+            QTest::mouseClick(w->Button1, Qt::LeftButton);
+        } else if (how == "close") {
+            w->close();
+        } else {
+            QWidget* target =
+                how == "escape on grid" ? static_cast<QWidget*>(w->ValueListEditor1) : w->Button1;
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+        }
+        QVERIFY(w->isHidden());
+        QCOMPARE(w->parent(), p.Form1.get()); // hidden, not destroyed
+
+        // Shown again: centred again over wherever the main window went, OK focused again.
+        p.Form1->move(p.Form1->pos() + QPoint(37, -21));
+        w->ValueListEditor1->setFocus();
+        QTest::keyClick(p.Form1.get(), Qt::Key_F4);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->frameGeometry().topLeft(), p.centred());
+        QCOMPARE(w->focusWidget(), w->Button1);
+    }
+
+    // A main window narrower and lower than the table: the differences are negative and the
+    // halves truncate toward zero; nothing is clamped to the screen.
+    void centringTruncatesTowardZero() {
+        Program p;
+        TForm1& f = *p.Form1;
+        bool odd = false;
+        for (int columns = 1; columns <= 2 && !odd; ++columns) {
+            f.LayOutBoard(columns, 1, f.game.SquareSize, f.game.SquaresDistance);
+            f.adjustSize();
+            QCoreApplication::processEvents();
+            odd = (f.frameGeometry().width() - p.Form4->frameGeometry().width()) % 2 != 0;
+        }
+        const QRect main = f.frameGeometry();
+        const QRect own = p.Form4->frameGeometry();
+        QVERIFY(main.width() < own.width());
+        QVERIFY(odd);
+        f.move(5, 5);
+        QTest::keyClick(&f, Qt::Key_F4);
+        const int dx = f.frameGeometry().width() - own.width();
+        QCOMPARE(p.Form4->frameGeometry().x(), f.frameGeometry().x() + (dx + 1) / 2);
+        QCOMPARE(p.Form4->frameGeometry().topLeft(), p.centred());
+    }
+
+    void f4ActsFromTheHighScoresWindowAndReloadsNothing() {
+        Program p([](const QString& path) {
+            QVERIFY(SaveScoreFile(path, Text(Lines{"Ann=500", "Bob=400"})));
+        });
+        QCOMPARE(p.table(), (Lines{"Ann=500", "Bob=400"}));
+        QTest::keyClick(p.Form1.get(), Qt::Key_F4);
+        // The table changes in memory and the file on disk changes too; showing reads neither.
+        p.Form4->Scores->SetRow(2, "Cy", "450");
+        QVERIFY(SaveScoreFile(p.scoreFile(), Text(Default())));
+        p.Form1->move(p.Form1->pos() + QPoint(11, 13));
+        QTest::keyClick(p.Form4->Button1, Qt::Key_F4);
+        QVERIFY(p.Form4->isVisible());
+        QCOMPARE(p.Form4->frameGeometry().topLeft(), p.centred());
+        QCOMPARE(p.table(), (Lines{"Ann=500", "Cy=450"}));
+        QCOMPARE(p.cell(1, 0), QStringLiteral("Cy"));
+        // The column widths outlive a table loaded from a file.
+        QCOMPARE(p.Form4->ValueListEditor1->columnWidth(0), 130 + 1);
+        QCOMPARE(p.Form4->ValueListEditor1->columnWidth(1), 64 + 1);
+    }
+
+    void gameOverReportsAndEntersTheScore_data() {
+        QTest::addColumn<int>("score");
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<Lines>("table");
+        QTest::addColumn<int>("rank"); // 0: the score does not enter
+        QTest::newRow("1800 takes the tenth row") << 1800 << false << Default() << 10;
+        QTest::newRow("5000 ranks sixth") << 5000 << false << Default() << 6;
+        QTest::newRow("6300 ties Player4 and goes below") << 6300 << false << Default() << 5;
+        QTest::newRow("7300 ranks third") << 7300 << false << Default() << 3;
+        QTest::newRow("9001 ranks first") << 9001 << false << Default() << 1;
+        QTest::newRow("rank 7 is a good score") << 3601 << false << Default() << 7;
+        QTest::newRow("rank 4 is a very good score") << 6301 << false << Default() << 4;
+        QTest::newRow("rank 2 is one of the best") << 8101 << false << Default() << 2;
+        QTest::newRow("900 equals the tenth row") << 900 << false << Default() << 0;
+        QTest::newRow("0 does not enter") << 0 << false << Default() << 0;
+        QTest::newRow("a demonstration only reports") << 5000 << true << Default() << 0;
+        for (const char* tenth : {"Player10=abc", "Player10=0", "Player10=-5"})
+            QTest::newRow(tenth) << 5000 << false << [&] {
+                Lines t = Default();
+                t[9] = tenth;
+                return t;
+            }() << 0;
+        // Once a failure to read row 10; now simply no tenth row to beat.
+        QTest::newRow("a short table takes no score")
+            << 5000 << false << Lines{"A=3000", "B=2000", "C=1000"} << 0;
+    }
+    void gameOverReportsAndEntersTheScore() {
+        QFETCH(int, score);
+        QFETCH(bool, demo);
+        QFETCH(Lines, table);
+        QFETCH(int, rank);
+        Program p;
+        TForm1& f = *p.Form1;
+        p.Form4->Scores->setLines(table);
+        f.game.DemoMode = demo;
+        p.headForTheWall(score);
+        const QString lengthText = f.StatusBar1->text(0);
+        Player player({"ok", "type:Zoe"});
+
+        f.Timer1Timer();
+
+        QStringList expected{demo ? Box(QStringLiteral("Game Over!\nScore: %1").arg(score))
+                                  : GameOver(score)};
+        if (rank)
+            expected << Query(rank);
+        QCOMPARE(player.seen, expected);
+        QCOMPARE(p.table(), rank ? Entered(rank, "Zoe=" + QByteArray::number(score)) : table);
+        QCOMPARE(p.Form4->isVisible(), rank != 0);
+        if (rank) {
+            QCOMPARE(p.cell(rank - 1, 0), QStringLiteral("Zoe"));
+            QCOMPARE(p.Form4->frameGeometry().topLeft(), p.centred());
+            QCOMPARE(p.Form4->focusWidget(), p.Form4->Button1);
+        }
+        // The game stays over with its clock stopped and its last position on the board.
+        QVERIFY(f.game.GameOver);
+        QVERIFY(!f.Timer1->isActive());
+        QCOMPARE(f.game.Chain.size(), std::size_t(1));
+        QCOMPARE(f.game.Chain.back(), (Cell{1, 1}));
+        QCOMPARE(f.StatusBar1->text(0), lengthText);
+        QTest::qWait(250);
+        QVERIFY(!f.Timer1->isActive());
+        QCOMPARE(f.game.Chain.back(), (Cell{1, 1}));
+    }
+
+    // A row the score does not beat ends nothing: every row up to the first is looked at, and
+    // each one beaten moves down past the row that bubbles up.
+    void rankingPassLooksAtEveryRow() {
+        Program p;
+        Lines table = Default();
+        table[8] = "Odd=abc";
+        p.Form4->Scores->setLines(table);
+        p.headForTheWall(5000);
+        Player player({"ok", "type:Zoe"});
+        p.Form1->Timer1Timer();
+        QCOMPARE(player.seen, (QStringList{GameOver(5000), Query(7)}));
+        QCOMPARE(p.table(), (Lines{"Player1=9000", "Player2=8100", "Player3=7200", "Player4=6300",
+                                   "Player5=5400", "Odd=abc", "Zoe=5000", "Player7=3600",
+                                   "Player8=2700", "Player10=900"}));
+    }
+
+    void nameIsAskedForUntilOneCanBeStored_data() {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<QByteArray>("row");
+        const QString impossible = Box(QStringLiteral("Impossible name!"));
+        const QString enter = Box(QStringLiteral("Enter your name!"));
+        QTest::newRow("empty, a space, Cancel, then a name")
+            << QStringList{"ok", "ok", "ok", "type: ", "ok", "cancel", "ok", "type:Zo\u00EB"}
+            << QStringList{GameOver(5000), Query(6),      impossible, Query(6),
+                           impossible,     Query(6, " "), enter,      Query(6, " ")}
+            << QByteArray("Zo\xC3\xAB=5000");
+        QTest::newRow("Cancel first keeps the empty text")
+            << QStringList{"ok", "cancel", "ok", "type:Bo"}
+            << QStringList{GameOver(5000), Query(6), enter, Query(6)} << QByteArray("Bo=5000");
+        // Once stored as a line split at its first "=", reading back a cut name and no score.
+        QTest::newRow("a name with an equals sign is impossible")
+            << QStringList{"ok", "type:Al=1", "ok", "type:Al"}
+            << QStringList{GameOver(5000), Query(6), impossible, Query(6, "Al=1")}
+            << QByteArray("Al=5000");
+        QTest::newRow("two spaces are a name, taken untrimmed")
+            << QStringList{"ok", "type:  "} << QStringList{GameOver(5000), Query(6)}
+            << QByteArray("  =5000");
+        QTest::newRow("markup is a name like any other")
+            << QStringList{"ok", "type:<b>x</b>"} << QStringList{GameOver(5000), Query(6)}
+            << QByteArray("<b>x</b>=5000");
+    }
+    void nameIsAskedForUntilOneCanBeStored() {
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, dialogs);
+        QFETCH(QByteArray, row);
+        Program p;
+        p.headForTheWall(5000);
+        Player player(answers);
+        p.Form1->Timer1Timer();
+        QCOMPARE(player.seen, dialogs);
+        QCOMPARE(p.table(), Entered(6, row));
+        QCOMPARE(p.cell(5, 0), QString::fromUtf8(row.left(row.lastIndexOf('='))));
+        QCOMPARE(p.cell(5, 1), QStringLiteral("5000"));
+    }
+
+    // What the name query refuses. A name is kept as typed otherwise; a line break or NUL, which
+    // a paste might carry, would split or end its line in the file.
+    void possibleNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("possible");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("one space") << " " << false;
+        QTest::newRow("two spaces") << "  " << true;
+        QTest::newRow("leading space") << " Al" << true;
+        QTest::newRow("equals sign") << "Al=1" << false;
+        QTest::newRow("line feed") << "Al\nBo" << false;
+        QTest::newRow("carriage return") << "Al\rBo" << false;
+        QTest::newRow("NUL") << QString(QChar(0)) + "Al" << false;
+        QTest::newRow("beyond Latin-1") << QString::fromUtf8("Дмитрий") << true;
+        QTest::newRow("Ctrl-Z is a byte like any other") << "A\x1A" << true;
+    }
+    void possibleNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, possible);
+        QCOMPARE(IsPossibleName(name), possible);
+    }
+
+    void gameOverBringsAnOpenTableToTheFront() {
+        Program p;
+        TForm1& f = *p.Form1;
+        QTest::keyClick(&f, Qt::Key_F4);
+        p.Form4->ValueListEditor1->setFocus();
+        f.move(f.pos() + QPoint(-40, 25));
+        p.headForTheWall(7300);
+        Player player({"ok", "type:Kim"});
+        f.Timer1Timer();
+        QCOMPARE(player.seen, (QStringList{GameOver(7300), Query(3)}));
+        QVERIFY(p.Form4->isVisible());
+        QCOMPARE(p.Form4->frameGeometry().topLeft(), p.centred());
+        QCOMPARE(p.Form4->focusWidget(), p.Form4->Button1);
+        QCOMPARE(p.cell(2, 0), QStringLiteral("Kim"));
+        QCOMPARE(p.cell(2, 1), QStringLiteral("7300"));
+    }
+
+    // One whole game: the vermo eats once on its own clock and runs into the wall; the name is
+    // typed, the table shows it, goes away and comes back, and the file holds it at the next start.
+    void wholeGameEndsInTheTableAndTheFile() {
+        Lines before = Default();
+        before[1] = "Old\xE9=8500";
+        const QByteArray yesterdays = Text(before);
+        Program p([&](const QString& path) {
+            const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+            QVERIFY(store::ScrambleFile(path, store::FromTextMode(yesterdays),
+                                        {QLocale::system(), [yesterday] { return yesterday; }}));
+        });
+        TForm1& f = *p.Form1;
+        QCOMPARE(p.Form4->Scores->table().Text(), yesterdays);
+        // Loading keys the file to today at once.
+        QCOMPARE(QFileInfo(p.scoreFile()).lastModified().date(), QDate::currentDate());
+
+        Game& g = f.game;
+        g.Score = 900; // one food eaten already
+        g.Direction = Right;
+        g.FoodX = 25;
+        g.FoodY = g.HeadY;
+        Player player({"ok", "type:Zo\u00EB"});
+        f.Timer1->start();
+        QTRY_VERIFY_WITH_TIMEOUT(p.Form4->isVisible(), 5000);
+
+        QCOMPARE(player.seen, (QStringList{GameOver(1800), Query(10)}));
+        QCOMPARE(g.Score, 1800);
+        QVERIFY(g.GameOver);
+        QCOMPARE(f.StatusBar1->text(1), QStringLiteral("Score: 1800"));
+        QCOMPARE(p.cell(1, 0), QString::fromLatin1("Old\xE9"));
+        QCOMPARE(p.cell(9, 0), QString::fromUtf8("Zoë"));
+        QCOMPARE(p.cell(9, 1), QStringLiteral("1800"));
+        QCOMPARE(p.Form4->frameGeometry().topLeft(), p.centred());
+
+        QTest::keyClick(p.Form4->focusWidget(), Qt::Key_Escape);
+        QVERIFY(p.Form4->isHidden());
+        QTest::keyClick(&f, Qt::Key_F4);
+        QVERIFY(p.Form4->isVisible());
+        QCOMPARE(p.cell(9, 0), QString::fromUtf8("Zoë"));
+
+        f.close();
+        Lines expected = before;
+        expected[9] = "Zo\xC3\xAB=1800";
+        QCOMPARE(p.decodedFile(), Text(expected));
+        QCOMPARE(QFileInfo(p.scoreFile()).lastModified().date(), QDate::currentDate());
+    }
+
+    // What the close writes back: every line as it came, whatever the file held.
+    void closeWritesBackWhatTheStartRead_data() {
+        QTest::addColumn<Lines>("lines");
+        Lines twelve = Default();
+        twelve << "Eleven=80"
+               << "Twelve=70";
+        QTest::newRow("more than ten lines all stay") << twelve;
+        QTest::newRow("a short file stays short") << Lines{"A=3000", "B=2000", "C=1000"};
+        QTest::newRow("an older file's bytes go back as they were")
+            << Lines{"Ren\xE9=9000", "=", "no equals sign", "", "Bob=abc", "Al=1=2"};
+        QTest::newRow("an empty file stays empty") << Lines{};
+    }
+    void closeWritesBackWhatTheStartRead() {
+        QFETCH(Lines, lines);
+        Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Text(lines))); });
+        QCOMPARE(p.table(), lines);
+        QCOMPARE(p.Form4->ValueListEditor1->model()->rowCount(), lines.size());
+        p.Form1->close();
+        QCOMPARE(p.decodedFile(), Text(lines));
+    }
+
+    // A score file that is there but cannot be read keeps the player's scores: the start shows
+    // the default rows and the close leaves the file alone rather than replace it.
+    void unreadableScoreFileIsNotReplaced_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO") << "fifo";
+        QTest::newRow("a directory") << "directory";
+    }
+    void unreadableScoreFileIsNotReplaced() {
+        QFETCH(QString, kind);
+        Program p([&](const QString& path) {
+            QVERIFY(kind == "fifo" ? mkfifo(QFile::encodeName(path).constData(), 0600) == 0
+                                   : QDir().mkdir(path));
+        });
+        QCOMPARE(p.table(), Default());
+        p.Form1->close();
+        struct stat st {};
+        QCOMPARE(lstat(QFile::encodeName(p.scoreFile()).constData(), &st), 0);
+        QVERIFY(kind == "fifo" ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+    }
+
+    void firstCloseWritesTheDefaultTable() {
+        Program p;
+        QVERIFY(!QFileInfo::exists(p.scoreFile()));
+        p.Form1->close();
+        QCOMPARE(p.decodedFile(), Text(Default()));
+        QFile file(p.scoreFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        for (const char c : file.readAll())
+            QVERIFY(static_cast<unsigned char>(c) >= 0x80);
+    }
+};
+
+int main(int argc, char** argv) {
+    vermo::Application app(argc, argv);
+    ScoresTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ScoresTest.moc"

@@ -1,0 +1,170 @@
+#include "scores/ScoreFile.h"
+#include "scores/ScoreTable.h"
+
+#include "../game/RowName.h"
+#include "StoreTestSupport.h"
+#include "store/TextMode.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.left(200).toPercentEncoding(" =!$").toStdString()
+        << (bytes.size() > 200 ? "...\"" : "\"");
+}
+QT_END_NAMESPACE
+
+namespace vermo {
+namespace {
+
+using store::support::At;
+using store::support::FixedCalendar;
+using store::support::kUsLocale;
+using store::support::NotAFile;
+using store::support::ReadBytes;
+using store::support::WriteBytes;
+
+const QDateTime kWritten = At(2024, 3, 8, 22);
+const QDateTime kToday = At(2024, 3, 9, 7, 15);
+
+// The table's text as the scrambler sees it, with LF for each CR LF.
+QByteArray Plain(const QList<QByteArray>& lines) {
+    return store::FromTextMode(ScoreTable(lines).Text());
+}
+
+TEST(ScoreFile, ComesBackAtTheNextStartRescrambledUnderThatDay) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vermo.sco");
+    const ScoreTable table;
+    ASSERT_TRUE(SaveScoreFile(path, table.Text(), FixedCalendar(kWritten)));
+
+    // Ten lines of 7-bit text: one scrambled byte per character, LF included, nothing readable.
+    const QByteArray disk = ReadBytes(path);
+    EXPECT_EQ(disk.size(), table.Text().size() - 10);
+    for (const char c : disk)
+        EXPECT_GE(static_cast<unsigned char>(c), 0x80);
+
+    const LoadedScores loaded = LoadScoreFile(path, FixedCalendar(kToday));
+    EXPECT_EQ(loaded.state, ScoreFileState::Loaded);
+    EXPECT_EQ(loaded.lines, ScoreTable::DefaultLines());
+    EXPECT_EQ(QFileInfo(path).lastModified(), kToday);
+    // Decoded and written out in text mode, the file is the lines each ended by CR LF.
+    EXPECT_EQ(store::ToTextMode(store::UnscrambleFile(path, FixedCalendar(kToday)).value()),
+              table.Text());
+}
+
+TEST(ScoreFile, NoFileMeansTheDefaultsAndWritesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vermo.sco");
+    EXPECT_EQ(LoadScoreFile(path, FixedCalendar(kToday)).state, ScoreFileState::Absent);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(ScoreFile, SaveThatCannotReplaceTheFileSaysSo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vermo.sco");
+    ASSERT_TRUE(QDir().mkdir(path));
+    EXPECT_FALSE(SaveScoreFile(path, ScoreTable().Text(), FixedCalendar(kToday)));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// What may stand at the score file's path. Whatever it is, the start goes on, and a file that
+// could be read keeps every byte it decoded to, re-scrambled under today's date.
+struct BadFileCase {
+    const char* name;
+    std::function<bool(const QString& path)> place;
+    ScoreFileState state;
+    qsizetype lines; // -1: whatever the decoded garbage splits into
+    friend void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BadScoreFile : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadScoreFile, StartGoesOnAndNothingIsLost) {
+    const BadFileCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vermo.sco");
+    ASSERT_TRUE(c.place(path));
+    const QFileInfo before(path);
+    // What the file decodes to under the key of its own last-write date.
+    const QByteArray decoded =
+        before.isFile()
+            ? store::ScrambleText(store::FromTextMode(ReadBytes(path)),
+                                  store::DateKey(before.lastModified().date(), kUsLocale))
+            : QByteArray();
+
+    const LoadedScores loaded = LoadScoreFile(path, FixedCalendar(kToday));
+
+    EXPECT_EQ(loaded.state, c.state);
+    if (c.state != ScoreFileState::Loaded) {
+        EXPECT_TRUE(loaded.lines.isEmpty());
+        EXPECT_EQ(QFileInfo(path).isDir(), before.isDir());
+        EXPECT_EQ(QFileInfo(path).isFile(), before.isFile());
+        return;
+    }
+    EXPECT_EQ(loaded.lines, ScoreTable::ReadLines(decoded));
+    if (c.lines >= 0) {
+        EXPECT_EQ(loaded.lines.size(), c.lines);
+    }
+    EXPECT_EQ(store::UnscrambleFile(path, FixedCalendar(kToday)), decoded);
+}
+
+QList<QByteArray> ManyLines(int count) {
+    QList<QByteArray> lines;
+    for (int i = 0; i < count; ++i)
+        lines.append("Player" + QByteArray::number(i) + '=' + QByteArray::number(100000 - i));
+    return lines;
+}
+
+constexpr char kJunkBytes[] = "Ann=5\n\x01\x1A\xFF=\x80\n\0after the NUL\n";
+const QByteArray kJunk(kJunkBytes, sizeof kJunkBytes - 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadScoreFile,
+    ::testing::Values(
+        BadFileCase{"empty file", [](const QString& p) { return WriteBytes(p, ""); },
+                    ScoreFileState::Loaded, 0},
+        BadFileCase{"garbage that was never scrambled",
+                    [](const QString& p) { return WriteBytes(p, "hello=1\r\nworld\r\n"); },
+                    ScoreFileState::Loaded, -1},
+        BadFileCase{
+            "binary junk with NUL and Ctrl-Z keeps the bytes after the NUL on disk",
+            [](const QString& p) { return store::ScrambleFile(p, kJunk, FixedCalendar(kWritten)); },
+            ScoreFileState::Loaded, 2},
+        BadFileCase{"a file keyed to another day decodes to garbage, kept as it is",
+                    [](const QString& p) {
+                        return store::ScrambleFile(p, Plain(ScoreTable::DefaultLines()),
+                                                   FixedCalendar(kWritten)) &&
+                               store::support::SetLastWrite(p, At(2024, 3, 1, 12));
+                    },
+                    ScoreFileState::Loaded, -1},
+        BadFileCase{"100,000 lines all stay",
+                    [](const QString& p) {
+                        return store::ScrambleFile(p, Plain(ManyLines(100000)),
+                                                   FixedCalendar(kWritten));
+                    },
+                    ScoreFileState::Loaded, 100000},
+        BadFileCase{"a directory named vermo.sco",
+                    [](const QString& p) { return store::support::Place(NotAFile::Directory, p); },
+                    ScoreFileState::Unreadable, 0},
+        BadFileCase{"a FIFO named vermo.sco",
+                    [](const QString& p) { return store::support::Place(NotAFile::Fifo, p); },
+                    ScoreFileState::Unreadable, 0}),
+    testing::RowName<BadFileCase>);
+
+TEST(ScoreFile, HundredThousandLinesGoBackAsTheyCame) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vermo.sco");
+    const QList<QByteArray> lines = ManyLines(100000);
+    ASSERT_TRUE(SaveScoreFile(path, ScoreTable(lines).Text(), FixedCalendar(kWritten)));
+    EXPECT_EQ(LoadScoreFile(path, FixedCalendar(kToday)).lines, lines);
+}
+
+} // namespace
+} // namespace vermo
