@@ -74,7 +74,6 @@ TForm4::TForm4(QWidget* mainWindow)
     titles->resizeSection(1, 64 + GridLine);
 
     Button1->setGeometry(70, 249, 75, 25);
-    Button1->setAccessibleName(QStringLiteral("OK"));
     Button1->setAccessibleDescription(QStringLiteral("Closes the high scores"));
     setTabOrder(grid, Button1);
     connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);

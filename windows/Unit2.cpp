@@ -41,9 +41,6 @@ TForm2::TForm2(QWidget* mainWindow)
     Button1->installEventFilter(this);
 
     setAccessibleName(QStringLiteral("About Vermo"));
-    Label1->setAccessibleName(QStringLiteral("Game and project"));
-    Label2->setAccessibleName(QStringLiteral("Where to report problems"));
-    Button1->setAccessibleName(QStringLiteral("OK"));
     Button1->setAccessibleDescription(QStringLiteral("Closes the About window"));
 }
 

@@ -88,9 +88,7 @@ TForm3::TForm3(QWidget* mainWindow)
     new ui::KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
 
     setAccessibleName(QStringLiteral("Vermo help"));
-    Label1->setAccessibleName(QStringLiteral("Help heading"));
     Memo1->setAccessibleName(QStringLiteral("Help text"));
-    Button1->setAccessibleName(QStringLiteral("OK"));
     Button1->setAccessibleDescription(QStringLiteral("Closes the Help window"));
 }
 

@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -216,13 +217,23 @@ private slots:
         QCOMPARE(buttons, (QStringList{"Cancel", "OK"}));
     }
 
-    // The secondary windows read their titles.
+    // Every secondary window and each of its controls has a name; labels and buttons are read
+    // by what they show.
     void secondaryWindowsAreNamed() {
         Program p;
         for (QWidget* window : {static_cast<QWidget*>(p.Form2), static_cast<QWidget*>(p.Form3),
                                 static_cast<QWidget*>(p.Form4)}) {
-            QVERIFY(!window->windowTitle().isEmpty());
-            QCOMPARE(nameOf(window), window->windowTitle());
+            QVERIFY(!nameOf(window).isEmpty());
+            const QList<QWidget*> controls =
+                window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            QVERIFY(!controls.isEmpty());
+            for (QWidget* control : controls) {
+                QVERIFY2(!nameOf(control).isEmpty(), control->metaObject()->className());
+                if (auto* label = qobject_cast<QLabel*>(control))
+                    QCOMPARE(nameOf(label), label->text());
+                if (auto* button = qobject_cast<QAbstractButton*>(control))
+                    QCOMPARE(nameOf(button), button->text());
+            }
         }
     }
 };
