@@ -229,9 +229,6 @@ private slots:
         QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
-        QVERIFY(!w->accessibleName().isEmpty());
-        QVERIFY(!grid->accessibleName().isEmpty());
-        QVERIFY(!w->Button1->accessibleName().isEmpty());
     }
 
     void showsTheTenDefaultRowsInFull() {

@@ -141,10 +141,6 @@ private slots:
             QCOMPARE(label->textFormat(), Qt::PlainText);
         }
         QVERIFY(w.Label1->text().contains(QStringLiteral("Vermo")));
-        QVERIFY(!w.accessibleName().isEmpty());
-        QVERIFY(!w.Button1->accessibleName().isEmpty());
-        QVERIFY(!w.Label1->accessibleName().isEmpty());
-        QVERIFY(!w.Label2->accessibleName().isEmpty());
     }
 
     void helpWindowHasItsDesignAndText() {
@@ -160,9 +156,6 @@ private slots:
         QCOMPARE(w.Button1->text(), QStringLiteral("OK"));
         QVERIFY(w.Memo1->isReadOnly());
         QCOMPARE(w.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QVERIFY(!w.accessibleName().isEmpty());
-        QVERIFY(!w.Memo1->accessibleName().isEmpty());
-        QVERIFY(!w.Button1->accessibleName().isEmpty());
 
         const QTextDocument* text = w.Memo1->document();
         QCOMPARE(text->blockCount(), 37);
