@@ -315,16 +315,25 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     square({game.FoodX, game.FoodY}, food);
 
     // Every occupied cell holds a square, but for the start cell, which stays unmarked while the
-    // first square still stands on it as the tail.
+    // first square still stands on it as the tail. A short vermo in a large area is drawn from
+    // its chain instead, so a new game on a large board paints its view without reading the grid.
     const auto [cx0, cx1] = cellSpan(g, firstX, lastX, game.BoardWidth);
     const auto [cy0, cy1] = cellSpan(g, firstY, lastY, game.BoardHeight);
-    for (int y = cy0; y <= cy1; ++y)
-        for (int x = cx0; x <= cx1; ++x)
-            if (game.Board.at(x, y) != 0)
-                square({x, y}, vermo);
-    const Cell tail = game.Chain.front();
-    if (game.Board.at(tail) == 0)
-        square(tail, vermo);
+    const std::int64_t cellsInArea =
+        std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
+    if (std::int64_t(game.Chain.size()) < cellsInArea) {
+        for (const Cell c : game.Chain)
+            if (c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1)
+                square(c, vermo);
+    } else {
+        for (int y = cy0; y <= cy1; ++y)
+            for (int x = cx0; x <= cx1; ++x)
+                if (game.Board.at(x, y) != 0)
+                    square({x, y}, vermo);
+        const Cell tail = game.Chain.front();
+        if (game.Board.at(tail) == 0)
+            square(tail, vermo);
+    }
 
     // The way to food out of sight, over everything else at the view's edge.
     const QRect marker = foodMarker();
