@@ -137,14 +137,24 @@ int main(int argc, char** argv) {
     const QByteArray launch = qgetenv("VERMO_LAUNCH_NS");
     const std::int64_t start = launch.isEmpty() ? mainStart : launch.toLongLong();
 
+    // With VERMO_STARTUP_PHASES set, the time of each phase goes to stderr.
+    const bool phases = qEnvironmentVariableIsSet("VERMO_STARTUP_PHASES");
+    auto phase = [&](const char* name) {
+        if (phases)
+            std::fprintf(stderr, "%8.1f ms  %s\n", double(now() - start) / 1e6, name);
+    };
+    phase("main");
     Application app(argc, argv);
+    phase("application");
     std::int64_t firstFrame = 0;
     std::vector<double> newGameMs;
     long views = 0;
     if (mode == "bare") {
         BareWindow window;
+        phase("window built");
         FramePainted frame(window.board);
         window.show();
+        phase("shown");
         firstFrame = frame.wait();
     } else {
         // As the program's entry builds it.
@@ -153,8 +163,10 @@ int main(int argc, char** argv) {
         TForm4 Form4(&Form1);
         TForm3 Form3(&Form1);
         Form1.attach(&Form2, &Form3, &Form4);
+        phase("windows built");
         FramePainted frame(Form1.Panel1);
         Form1.show();
+        phase("shown");
         firstFrame = frame.wait();
         views = long(Form1.Panel1->width()) * Form1.Panel1->height();
         for (int i = 0; i < newGames; ++i) {
@@ -167,6 +179,7 @@ int main(int argc, char** argv) {
             newGameMs.push_back(double(frame.wait() - pressed) / 1e6);
         }
     }
+    phase("first frame");
     std::sort(newGameMs.begin(), newGameMs.end());
     std::printf("startup_ms=%.3f peak_kb=%ld rss_kb=%ld view_px=%ld new_game_ms=%.3f\n",
                 double(firstFrame - start) / 1e6, statusKb("VmHWM:"), statusKb("VmRSS:"), views,
