@@ -294,7 +294,8 @@ void TForm1::LoadSettingsFile() {
                             game.SquaresDistance, game.SquareSize, game.Speed,
                             game.LinesColor,      game.FoodColor,  game.VermoColor,
                             game.GroundColor};
-    // A value the game could not run with counts as unreadable, and the setting keeps its value.
+    // The record is judged whole; when the game could not run it, the fields from the first one
+    // that makes it unrunnable keep their values.
     const auto playable = [](const store::SettingsRecord& s) {
         return BoardFits(s.BorderWidth, s.BoardWidth, s.BoardHeight, s.SquaresDistance,
                          s.SquareSize) &&
