@@ -66,14 +66,21 @@ def med(name, key):
     return statistics.median(x[key] for x in results[name])
 
 
-print(f"platform {env['QT_QPA_PLATFORM']}, {args.rounds} rounds, medians")
-print(f"{'window':>14} {'start-up ms':>12} {'peak MiB':>9} {'view px':>9} {'new game ms':>12}")
+def least(name, key):
+    return min(x[key] for x in results[name])
+
+
+print(f"platform {env['QT_QPA_PLATFORM']}, {args.rounds} rounds, medians (and the least start-up)")
+print(f"{'window':>14} {'start-up ms':>12} {'least':>7} {'peak MiB':>9} {'view px':>9} "
+      f"{'new game ms':>12}")
 for name in dirs:
-    print(f"{str(name):>14} {med(name, 'startup_ms'):12.1f} {med(name, 'peak_kb') / 1024:9.1f} "
-          f"{med(name, 'view_px'):9.0f} {med(name, 'new_game_ms'):12.2f}")
+    print(f"{str(name):>14} {med(name, 'startup_ms'):12.1f} {least(name, 'startup_ms'):7.1f} "
+          f"{med(name, 'peak_kb') / 1024:9.1f} {med(name, 'view_px'):9.0f} "
+          f"{med(name, 'new_game_ms'):12.2f}")
 print()
 print("default board against the bare window (goal <= 1.2):")
-print(f"  start-up ratio {med('default', 'startup_ms') / med('bare', 'startup_ms'):.3f}")
+print(f"  start-up ratio {med('default', 'startup_ms') / med('bare', 'startup_ms'):.3f}"
+      f" (least to least {least('default', 'startup_ms') / least('bare', 'startup_ms'):.3f})")
 print(f"  peak memory ratio {med('default', 'peak_kb') / med('bare', 'peak_kb'):.3f}")
 small = boards[0]
 print(f"boards of one-pixel squares against {small} x {small}:")

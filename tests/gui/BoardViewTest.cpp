@@ -285,15 +285,17 @@ private slots:
         const QImage image = f.Panel1->grab().toImage();
         QCOMPARE(QColor(image.pixel(marker.center())), QColor(Qt::red));
 
-        // Steps of the head that leave the view where it is move the marker along the edge.
-        const QRect before = marker;
-        g.Direction = dx == 0 ? Right : Down;
-        g.FoodX = g.HeadX + (dx == 0 ? 0 : dx);
-        f.Timer1Timer();
-        f.Timer1Timer();
-        QCOMPARE(f.Panel1->foodMarker().isEmpty(), false);
-        QVERIFY(view.contains(f.Panel1->foodMarker()));
-        Q_UNUSED(before);
+        // Heading for the food, the view brings it into sight before the head gets there, and
+        // the marker goes.
+        g.Direction = std::abs(dx) > std::abs(dy) ? (dx > 0 ? Right : Left) : (dy > 0 ? Down : Up);
+        const Cell target{g.FoodX, g.FoodY};
+        int steps = 0;
+        while (!f.Panel1->foodMarker().isEmpty()) {
+            f.Timer1Timer();
+            QVERIFY(++steps < std::max(std::abs(dx), std::abs(dy)));
+        }
+        QCOMPARE((Cell{g.FoodX, g.FoodY}), target);
+        QVERIFY(view.contains(f.Panel1->cellRect(target)));
     }
 
     // The largest square board the settings take starts offscreen with its head in a view.
