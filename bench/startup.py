@@ -11,7 +11,7 @@ ratios:
       start-up against 25 x 25, peak memory in bytes per cell above 25 x 25,
       a new game (F2) to the next painted frame against 25 x 25.
 
-  bench/startup.py [--rounds N] [--bench PATH] [--boards 25,2000,16000]
+  bench/startup.py [--rounds N] [--bench PATH] [--boards 25,2000,16000] [--pause SECONDS]
 
 The platform is QT_QPA_PLATFORM, offscreen unless set (xvfb-run works too).
 """
@@ -29,6 +29,9 @@ parser.add_argument("--rounds", type=int, default=5)
 parser.add_argument("--bench", default=os.path.join(root, "build-bench", "bench", "startup_bench"))
 parser.add_argument("--boards", default="25,2000,16000")
 parser.add_argument("--new-games", type=int, default=5)
+# An X server is still tidying up after a client that has just quit, and the next one then starts
+# late; a pause between runs keeps that out of the comparison.
+parser.add_argument("--pause", type=float, default=0.5)
 args = parser.parse_args()
 boards = [int(b) for b in args.boards.split(",")]
 env = dict(os.environ)
@@ -36,6 +39,7 @@ env.setdefault("QT_QPA_PLATFORM", "offscreen")
 
 
 def run(command, cwd):
+    time.sleep(args.pause)
     env["VERMO_LAUNCH_NS"] = str(time.monotonic_ns())
     out = subprocess.run([args.bench] + command, cwd=cwd, env=env, check=True,
                          capture_output=True, text=True).stdout
