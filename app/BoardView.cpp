@@ -6,23 +6,64 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace vermo {
 
 namespace {
 
-int clampPixel(std::int64_t v) {
-    return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min() / 2,
-                                        std::numeric_limits<int>::max() / 2));
+// Beyond this many pixels from the view everything is out of sight; clamping there keeps the
+// scaling to device pixels exact in a double.
+constexpr std::int64_t FarAway = std::int64_t{1} << 40;
+
+int clampPixel(std::int64_t v, std::int64_t low, std::int64_t high) {
+    return int(std::clamp(v, low, high));
 }
 
-// The cells whose squares can touch the pixels from `first` to `last` along one axis.
+// The cells whose squares can touch the board pixels from `first` to `last` along one axis.
 std::pair<int, int> cellSpan(const Geometry& g, std::int64_t first, std::int64_t last, int cells) {
     const std::int64_t origin = g.BorderWidth + g.SquaresDistance;
     const std::int64_t from = first <= origin ? 1 : (first - origin) / g.pitch() + 1;
     const std::int64_t to = last < origin ? 0 : (last - origin) / g.pitch() + 1;
-    return {int(std::max<std::int64_t>(from, 1)), int(std::min<std::int64_t>(to, cells))};
+    return {int(std::clamp<std::int64_t>(from, 1, std::int64_t{cells} + 1)),
+            int(std::min<std::int64_t>(to, cells))};
+}
+
+// The view's new origin along one axis, so that the head's square, from `start` for `size`
+// pixels, stays clear of the view's edges; a large jump, so the view moves seldom.
+std::int64_t followAxis(std::int64_t origin, std::int64_t view, std::int64_t start,
+                        std::int64_t size) {
+    const std::int64_t margin = std::min(view / 4, std::max<std::int64_t>(0, (view - size) / 2));
+    if (start - margin < origin || start + size + margin > origin + view)
+        return start + size / 2 - view / 2;
+    return origin;
+}
+
+// From the widget's logical pixels to device pixels, by one rounding rule for every position;
+// sizes are scaled once, so every square and line keeps its size wherever it lies.
+struct DeviceMap {
+    double ratio;
+    int line; // device pixels of a one-pixel line or bevel
+
+    std::int64_t operator()(std::int64_t logical) const {
+        return std::int64_t(
+            std::floor(double(std::clamp(logical, -FarAway, FarAway)) * ratio + 0.5));
+    }
+    std::int64_t size(std::int64_t logical) const {
+        return std::max<std::int64_t>(1, std::int64_t(std::floor(double(logical) * ratio + 0.5)));
+    }
+};
+
+// A device rectangle cut to `bounds`, so that it fits the toolkit's 32-bit rectangles.
+QRect cut(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, const QRect& bounds) {
+    const std::int64_t left = std::max<std::int64_t>(x, bounds.left());
+    const std::int64_t top = std::max<std::int64_t>(y, bounds.top());
+    const std::int64_t right = std::min<std::int64_t>(x + w, std::int64_t{bounds.right()} + 1);
+    const std::int64_t bottom = std::min<std::int64_t>(y + h, std::int64_t{bounds.bottom()} + 1);
+    if (right <= left || bottom <= top)
+        return {};
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
 } // namespace
@@ -32,14 +73,45 @@ BoardView::BoardView(const Game& state, QWidget* parent) : QWidget(parent), game
     refreshColors();
 }
 
+BoardPoint BoardView::boardSize() const {
+    const Geometry g = game.geometry();
+    return {g.boardSide(game.BoardWidth), g.boardSide(game.BoardHeight)};
+}
+
+BoardView::Layout BoardView::currentLayout() const {
+    return {game.BorderWidth, game.SquareSize,  game.SquaresDistance,
+            game.BoardWidth,  game.BoardHeight, width(),
+            height()};
+}
+
+BoardPoint BoardView::clamped(BoardPoint p) const {
+    const BoardPoint board = boardSize();
+    return {std::clamp<std::int64_t>(p.x, 0, std::max<std::int64_t>(0, board.x - width())),
+            std::clamp<std::int64_t>(p.y, 0, std::max<std::int64_t>(0, board.y - height()))};
+}
+
 QRect BoardView::cellRect(Cell cell) const {
     const Geometry g = game.geometry();
-    return QRect(clampPixel(g.cellStart(cell.x)), clampPixel(g.cellStart(cell.y)), game.SquareSize,
-                 game.SquareSize);
+    const std::int64_t x = g.cellStart(cell.x) - viewOrigin.x;
+    const std::int64_t y = g.cellStart(cell.y) - viewOrigin.y;
+    const int left = clampPixel(x, -1, width() + 1);
+    const int top = clampPixel(y, -1, height() + 1);
+    const int right = clampPixel(x + game.SquareSize, -1, width() + 1);
+    const int bottom = clampPixel(y + game.SquareSize, -1, height() + 1);
+    if (right <= left || bottom <= top)
+        return {};
+    return QRect(left, top, right - left, bottom - top);
 }
 
 void BoardView::updateCell(Cell cell) {
-    update(cellRect(cell));
+    QRect r = cellRect(cell);
+    if (r.isEmpty())
+        return;
+    // At a fractional scale a square may round one device pixel past its logical edge.
+    const double ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio))
+        r.adjust(-1, -1, 1, 1);
+    update(r);
 }
 
 void BoardView::refreshColors() {
@@ -56,19 +128,165 @@ void BoardView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void BoardView::showHead() {
+    const Geometry g = game.geometry();
+    const std::int64_t size = game.SquareSize;
+    viewOrigin = clamped({g.cellStart(game.HeadX) + size / 2 - width() / 2,
+                          g.cellStart(game.HeadY) + size / 2 - height() / 2});
+    followed = currentLayout();
+    shownMarker = foodMarker();
+    update();
+}
+
+void BoardView::followHead() {
+    if (followed != currentLayout()) {
+        showHead();
+        return;
+    }
+    const Geometry g = game.geometry();
+    const BoardPoint target =
+        clamped({followAxis(viewOrigin.x, width(), g.cellStart(game.HeadX), game.SquareSize),
+                 followAxis(viewOrigin.y, height(), g.cellStart(game.HeadY), game.SquareSize)});
+    if (target != viewOrigin)
+        moveView(target);
+}
+
+void BoardView::moveView(BoardPoint target) {
+    const std::int64_t dx = viewOrigin.x - target.x;
+    const std::int64_t dy = viewOrigin.y - target.y;
+    viewOrigin = target;
+    const QRect inside = rect().adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth);
+    const double ratio = devicePixelRatioF();
+    // Moving what is painted works only where a logical pixel is a whole number of device pixels.
+    if (ratio != std::floor(ratio) || std::abs(dx) >= inside.width() ||
+        std::abs(dy) >= inside.height()) {
+        update();
+        shownMarker = foodMarker();
+        return;
+    }
+    scroll(int(dx), int(dy), inside);
+    // The bevel stays put over the moving cells, and so does the marker's place at the edge.
+    update(QRect(0, 0, width(), BevelWidth));
+    update(QRect(0, height() - BevelWidth, width(), BevelWidth));
+    update(QRect(0, 0, BevelWidth, height()));
+    update(QRect(width() - BevelWidth, 0, BevelWidth, height()));
+    if (!shownMarker.isEmpty())
+        update(shownMarker.translated(int(dx), int(dy)));
+    refreshFoodMarker();
+}
+
+QRect BoardView::foodMarker() const {
+    if (game.Board.empty() || game.Chain.empty())
+        return {};
+    const Geometry g = game.geometry();
+    const std::int64_t left = g.cellStart(game.FoodX) - viewOrigin.x;
+    const std::int64_t top = g.cellStart(game.FoodY) - viewOrigin.y;
+    const std::int64_t size = game.SquareSize;
+    if (left < width() && top < height() && left + size > 0 && top + size > 0)
+        return {};
+    // On the line from the view's middle to the food's, where it meets the view's inner edge.
+    const double cx = width() / 2.0;
+    const double cy = height() / 2.0;
+    const double dx = double(left) + double(size) / 2 - cx;
+    const double dy = double(top) + double(size) / 2 - cy;
+    const double reachX = cx - BevelWidth - MarkerSize / 2.0 - 1;
+    const double reachY = cy - BevelWidth - MarkerSize / 2.0 - 1;
+    if (reachX <= 0 || reachY <= 0)
+        return {};
+    double t = std::numeric_limits<double>::infinity();
+    if (dx != 0)
+        t = std::min(t, reachX / std::abs(dx));
+    if (dy != 0)
+        t = std::min(t, reachY / std::abs(dy));
+    const int x = int(std::floor(cx + t * dx - MarkerSize / 2.0));
+    const int y = int(std::floor(cy + t * dy - MarkerSize / 2.0));
+    return QRect(x, y, MarkerSize, MarkerSize);
+}
+
+void BoardView::refreshFoodMarker() {
+    const QRect now = foodMarker();
+    if (now == shownMarker)
+        return;
+    if (!shownMarker.isEmpty())
+        update(shownMarker);
+    if (!now.isEmpty())
+        update(now);
+    shownMarker = now;
+}
+
 void BoardView::paintEvent(QPaintEvent* event) {
+    // A change of size or look since the view was placed (a settings command, a new layout): put
+    // the head back in sight before painting.
+    if (followed != currentLayout()) {
+        showHead();
+        update();
+    }
     QPainter painter(this);
+    // Work in device pixels: one rounding rule for positions and fixed sizes keep the grid even.
+    const double ratio = painter.device()->devicePixelRatioF();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     // Rect by rect: the bounding rectangle of a far-apart tail and head would span the board.
     for (const QRect& area : event->region())
         paintArea(painter, area);
 }
 
 void BoardView::paintArea(QPainter& painter, const QRect& area) {
-    painter.setClipRect(area);
-    painter.fillRect(area, ground);
-    ui::DrawBevel(painter, rect(), ui::Bevel::Lowered, BevelWidth, palette());
+    const double ratio = painter.device()->devicePixelRatioF();
+    const DeviceMap map{ratio, std::max(1, int(ratio))};
+    const int line = map.line;
+    // The device pixels of the area, and a pixel more on each side for rounding; painting is the
+    // same function of the state in every pixel, so painting a little more does no harm.
+    const QRect device(
+        QPoint(int(std::floor(area.left() * ratio)) - 1, int(std::floor(area.top() * ratio)) - 1),
+        QPoint(int(std::ceil((area.right() + 1) * ratio)),
+               int(std::ceil((area.bottom() + 1) * ratio))));
+    painter.setClipRect(device);
+    painter.fillRect(device, ground);
+    const QRect whole(0, 0, int(map(width())), int(map(height())));
+    ui::DrawBevel(painter, whole, ui::Bevel::Lowered, BevelWidth, palette(), line);
 
-    // Grid lines, each one pixel wide; a line stops short of its end point.
+    // Where the view does not reach the board's edge, the bevel frames the view and hides the
+    // cells moving under it.
+    const BoardPoint board = boardSize();
+    QRect inner = whole;
+    if (viewOrigin.x > 0)
+        inner.setLeft(BevelWidth * line);
+    if (viewOrigin.y > 0)
+        inner.setTop(BevelWidth * line);
+    if (viewOrigin.x + width() < board.x)
+        inner.setRight(whole.right() - BevelWidth * line);
+    if (viewOrigin.y + height() < board.y)
+        inner.setBottom(whole.bottom() - BevelWidth * line);
+    const QRect bounds = device & inner;
+    if (bounds.isEmpty())
+        return;
+    painter.setClipRect(bounds);
+    auto fill = [&](std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                    const QColor& color) {
+        const QRect r = cut(x, y, w, h, bounds);
+        if (!r.isEmpty())
+            painter.fillRect(r, color);
+    };
+    // Squares keep their own edges for the bevel, cut only well outside what is painted.
+    const QRect near = bounds.adjusted(-2 * line, -2 * line, 2 * line, 2 * line);
+    const std::int64_t side = map.size(game.SquareSize);
+    auto square = [&](Cell cell, const QColor& color) {
+        const Geometry g = game.geometry();
+        const QRect r = cut(map(g.cellStart(cell.x) - viewOrigin.x),
+                            map(g.cellStart(cell.y) - viewOrigin.y), side, side, near);
+        // A square cut by `near` is cut well outside what is painted, so its bevel there is
+        // never seen.
+        if (!r.isEmpty())
+            ui::DrawRaisedSquare(painter, r, color, palette(), line);
+    };
+
+    // The board pixels the area can show, one pixel more each side for rounding.
+    const std::int64_t firstX = viewOrigin.x + area.left() - 1;
+    const std::int64_t lastX = viewOrigin.x + area.right() + 1;
+    const std::int64_t firstY = viewOrigin.y + area.top() - 1;
+    const std::int64_t lastY = viewOrigin.y + area.bottom() + 1;
+
+    // Grid lines, one line thick; a line stops short of its end point.
     const Geometry g = game.geometry();
     const std::int64_t top = g.lineAt(0);
     const std::int64_t right = g.lineAt(game.BoardWidth);
@@ -79,35 +297,53 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
             std::min<std::int64_t>(count, to < top ? -1 : (to - top) / g.pitch());
         return std::pair{first, last};
     };
-    const auto [kx0, kx1] = linesThrough(area.left(), area.right(), game.BoardWidth);
+    const std::int64_t y0 = map(top - viewOrigin.y);
+    const std::int64_t y1 = map(bottom - viewOrigin.y);
+    const std::int64_t x0 = map(top - viewOrigin.x);
+    const std::int64_t x1 = map(right - viewOrigin.x);
+    const auto [kx0, kx1] = linesThrough(firstX, lastX, game.BoardWidth);
     for (std::int64_t k = kx0; k <= kx1; ++k)
-        painter.fillRect(
-            QRect(clampPixel(g.lineAt(k)), clampPixel(top), 1, clampPixel(bottom - top)), lines);
-    const auto [ky0, ky1] = linesThrough(area.top(), area.bottom(), game.BoardHeight);
+        fill(map(g.lineAt(k) - viewOrigin.x), y0, line, y1 - y0, lines);
+    const auto [ky0, ky1] = linesThrough(firstY, lastY, game.BoardHeight);
     for (std::int64_t k = ky0; k <= ky1; ++k)
-        painter.fillRect(
-            QRect(clampPixel(top), clampPixel(g.lineAt(k)), clampPixel(right - top), 1), lines);
+        fill(x0, map(g.lineAt(k) - viewOrigin.y), x1 - x0, line, lines);
 
     if (game.Board.empty() || game.Chain.empty())
         return;
 
     // The food lies under a square on the same cell.
-    const QRect foodRect = cellRect({game.FoodX, game.FoodY});
-    if (foodRect.intersects(area))
-        ui::DrawRaisedSquare(painter, foodRect, food, palette());
+    square({game.FoodX, game.FoodY}, food);
 
     // Every occupied cell holds a square, but for the start cell, which stays unmarked while the
-    // first square still stands on it as the tail.
-    const auto [x0, x1] = cellSpan(g, area.left(), area.right(), game.BoardWidth);
-    const auto [y0, y1] = cellSpan(g, area.top(), area.bottom(), game.BoardHeight);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (game.Board.at(x, y) != 0)
-                ui::DrawRaisedSquare(painter, cellRect({x, y}), vermo, palette());
-    const Cell tail = game.Chain.front();
-    const QRect tailRect = cellRect(tail);
-    if (game.Board.at(tail) == 0 && tailRect.intersects(area))
-        ui::DrawRaisedSquare(painter, tailRect, vermo, palette());
+    // first square still stands on it as the tail. A short vermo in a large area is drawn from
+    // its chain instead, so a new game on a large board paints its view without reading the grid.
+    const auto [cx0, cx1] = cellSpan(g, firstX, lastX, game.BoardWidth);
+    const auto [cy0, cy1] = cellSpan(g, firstY, lastY, game.BoardHeight);
+    const std::int64_t cellsInArea =
+        std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
+    if (std::int64_t(game.Chain.size()) < cellsInArea) {
+        for (const Cell c : game.Chain)
+            if (c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1)
+                square(c, vermo);
+    } else {
+        for (int y = cy0; y <= cy1; ++y)
+            for (int x = cx0; x <= cx1; ++x)
+                if (game.Board.at(x, y) != 0)
+                    square({x, y}, vermo);
+        const Cell tail = game.Chain.front();
+        if (game.Board.at(tail) == 0)
+            square(tail, vermo);
+    }
+
+    // The way to food out of sight, over everything else at the view's edge.
+    const QRect marker = foodMarker();
+    if (!marker.isEmpty()) {
+        painter.setClipRect(device);
+        ui::DrawRaisedSquare(painter,
+                             QRect(int(map(marker.left())), int(map(marker.top())),
+                                   int(map.size(MarkerSize)), int(map.size(MarkerSize))),
+                             food, palette(), line);
+    }
 }
 
 } // namespace vermo

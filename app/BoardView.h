@@ -4,34 +4,74 @@
 
 #include <QColor>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 
 namespace vermo {
 
+// A point on the whole board, in board pixels; the board may be far larger than 32 bits of pixels
+// allow.
+struct BoardPoint {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    bool operator==(const BoardPoint&) const = default;
+};
+
 // The board panel: ground, lowered bevel, grid lines, food and the vermo's squares, all painted
-// from the game's state. Paints only what lies in the area asked for, so a tick costs a few cells
-// whatever the size of the board.
+// from the game's state. The widget is never larger than the screen allows: a larger board is
+// shown through it as a view that follows the head, so no widget and no backing store grows with
+// the board. Paints only what lies in the area asked for, so a tick costs a few cells whatever
+// the size of the board. Paints in device pixels, so lines, squares and bevels keep one thickness
+// and one size at any scale factor.
 class BoardView : public QWidget {
 public:
     BoardView(const Game& game, QWidget* parent);
 
     // The panel's lowered bevel; the border width setting moves the cells, not the bevel.
     static constexpr int BevelWidth = 3;
+    // Side of the marker that shows the way to food out of sight.
+    static constexpr int MarkerSize = 7;
 
-    // Where the square on that cell lies, for the present geometry.
+    // The whole board's pixel size for the present board and look.
+    BoardPoint boardSize() const;
+    // Where the widget's top-left corner lies on the board.
+    BoardPoint origin() const { return viewOrigin; }
+
+    // Where the square on that cell lies in the widget, cut off just beyond the widget's edges;
+    // empty when it is out of sight.
     QRect cellRect(Cell cell) const;
     void updateCell(Cell cell);
     // Takes the colours anew from the game's settings.
     void refreshColors();
+
+    // After a move: shifts the view when the head comes near its edge, so the head never leaves
+    // it. The view jumps to put the head in its middle, and what it already shows is moved rather
+    // than painted again.
+    void followHead();
+    // Puts the head in the middle of the view and repaints it all: for a new game.
+    void showHead();
+    // Where the marker pointing to food out of sight lies; empty while the food is in view.
+    QRect foodMarker() const;
+    // Repaints the marker where it was and where it is now, after the food or the view moved.
+    void refreshFoodMarker();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    using Layout = std::array<std::int64_t, 7>;
+    Layout currentLayout() const;
+    BoardPoint clamped(BoardPoint point) const;
+    void moveView(BoardPoint target);
     void paintArea(QPainter& painter, const QRect& area);
 
     const Game& game;
     QColor ground, lines, vermo, food;
+    BoardPoint viewOrigin;
+    // The board and look the origin was chosen for; any change puts the head back in the middle.
+    Layout followed{};
+    QRect shownMarker;
 };
 
 } // namespace vermo

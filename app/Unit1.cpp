@@ -16,8 +16,11 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
+#include <limits>
 
 namespace vermo {
 
@@ -25,8 +28,9 @@ namespace {
 
 const QString settingsFileName = QStringLiteral("vermo.set");
 
-int toWidgetSide(std::int64_t pixels) {
-    return int(std::clamp<std::int64_t>(pixels, 0, MaxPixels));
+// The side of a view of `board` pixels at most `room` pixels long, never less than one pixel.
+int viewSide(std::int64_t board, int room) {
+    return int(std::clamp<std::int64_t>(board, 1, std::max(room, 1)));
 }
 
 } // namespace
@@ -160,19 +164,54 @@ void TForm1::FormShow() {
     Rng.seed(std::uint32_t(QDateTime::currentDateTimeUtc().time().msec()));
     game.Start();
     DescribeBoard();
-    Panel1->update();
+    Panel1->showHead();
     // The clock starts with the first position rather than at creation, so no tick can come
     // before there is a game.
     syncTimer();
 }
 
+QSize TForm1::BoardRoom() const {
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+    const QRect available = screen->availableGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    return {available.width() - frame.left() - frame.right(),
+            available.height() - frame.top() - frame.bottom() - menuBar()->sizeHint().height() -
+                ui::StatusPanels::Height};
+}
+
 void TForm1::LayOutBoard(int columns, int rows, int squareSize, int squaresDistance) {
     const Geometry g{game.BorderWidth, squareSize, squaresDistance};
-    const int width = toWidgetSide(g.boardSide(columns));
-    const int height = toWidgetSide(g.boardSide(rows));
+    const std::int64_t boardWidth = g.boardSide(columns);
+    const std::int64_t boardHeight = g.boardSide(rows);
+    // A board larger than the screen is shown through a view of the largest size that fits.
+    const QSize room = BoardRoom();
+    const int width = viewSide(boardWidth, room.width());
+    const int height = viewSide(boardHeight, room.height());
     Panel1->setGeometry(0, 0, width, height);
     StatusBar1->setGeometry(0, height, width, ui::StatusPanels::Height);
-    Client->setFixedSize(width, toWidgetSide(std::int64_t{height} + ui::StatusPanels::Height));
+    Client->setFixedSize(width, height + ui::StatusPanels::Height);
+    if (width < boardWidth || height < boardHeight)
+        KeepOnScreen(QSize(width, height + ui::StatusPanels::Height));
+}
+
+void TForm1::KeepOnScreen(QSize client) {
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize outer(client.width() + frame.left() + frame.right(),
+                      client.height() + menuBar()->sizeHint().height() + frame.top() +
+                          frame.bottom());
+    const QPoint at = pos();
+    const int x =
+        std::max(available.left(), std::min(at.x(), available.right() + 1 - outer.width()));
+    const int y =
+        std::max(available.top(), std::min(at.y(), available.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != at)
+        move(x, y);
 }
 
 bool TForm1::FormKeyDown(QKeyEvent* event) {
@@ -208,6 +247,7 @@ void TForm1::Timer1Timer() {
             FinishGame(game, *Form4, this);
         return;
     case TickResult::Ate:
+        Panel1->followHead();
         StatusBar1->setText(1, ScoreText(game.Score));
         StatusBar1->setText(0, LengthText(game.Length));
         DescribeBoard();
@@ -215,10 +255,12 @@ void TForm1::Timer1Timer() {
         Panel1->updateCell({game.FoodX, game.FoodY});
         break;
     case TickResult::Moved:
+        Panel1->followHead();
         Panel1->updateCell(tail);
         break;
     }
     Panel1->updateCell({game.HeadX, game.HeadY});
+    Panel1->refreshFoodMarker();
 }
 
 void TForm1::New1Click() {
@@ -230,7 +272,7 @@ void TForm1::New1Click() {
     syncTimer();
     StatusBar1->setText(0, LengthText(game.Length));
     DescribeBoard();
-    Panel1->update();
+    Panel1->showHead();
 }
 
 void TForm1::DescribeBoard() {
@@ -280,7 +322,8 @@ void TForm1::LoadSettingsFile() {
                             game.SquaresDistance, game.SquareSize, game.Speed,
                             game.LinesColor,      game.FoodColor,  game.VermoColor,
                             game.GroundColor};
-    // A value the game could not run with counts as unreadable, and the setting keeps its value.
+    // The record is judged whole; when the game could not run it, the fields from the first one
+    // that makes it unrunnable keep their values.
     const auto playable = [](const store::SettingsRecord& s) {
         return BoardFits(s.BorderWidth, s.BoardWidth, s.BoardHeight, s.SquaresDistance,
                          s.SquareSize) &&

@@ -88,8 +88,13 @@ public:
     // change, never on a plain move.
     void DescribeBoard();
 
-    // Sizes the board panel and the client area for a board of that many cells and that look.
+    // Sizes the board panel and the client area for a board of that many cells and that look. A
+    // board whose window would not fit the screen's available area is shown through a view of
+    // the largest size that fits, and the window is moved onto the screen.
     void LayOutBoard(int columns, int rows, int squareSize, int squaresDistance);
+    // The largest board panel the screen's available area holds beside the window frame, the menu
+    // and the status bar.
+    QSize BoardRoom() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,6 +102,7 @@ protected:
 
 private:
     void buildMenu();
+    void KeepOnScreen(QSize client);
     // Runs or stops the clock as the game's state asks.
     void syncTimer();
     void LoadSettingsFile();

@@ -1,9 +1,9 @@
-// The real main window at the top speed level (a 1 ms clock) in demonstration mode on a
-// 1000 x 1000 board of one-pixel squares, with a vermo that starts at 100,000 squares and grows,
-// against a bare 1 ms timer doing nothing, in the same run. Prints moves per second for both
-// and their ratio.
+// The real main window at the top speed level (a 1 ms clock) in demonstration mode on a board of
+// one-pixel squares (1000 x 1000 unless given), with a vermo that starts at 100,000 squares and
+// grows, against a bare 1 ms timer doing nothing, in the same run and interleaved: window, bare,
+// window, bare... Prints moves per second for both and their ratio.
 //
-//   window_rate_bench [seconds per measurement, default 5]
+//   window_rate_bench [seconds per measurement, default 5] [board side] [rounds, default 1]
 #include "Course.h"
 #include "PaintCounter.h"
 #include "app/BoardView.h"
@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int ms = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) * 1000 : 5000;
+    const int side = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 1000;
+    const int rounds = argc > 3 ? std::max(1, QString::fromLocal8Bit(argv[3]).toInt()) : 1;
 
     // The window writes its settings on close; keep that out of the caller's directory.
     QTemporaryDir dir;
@@ -54,8 +56,8 @@ int main(int argc, char** argv) {
     form.Timer1->setInterval(game.TimerInterval());
     game.SquareSize = 1;
     game.SquaresDistance = 1;
-    game.PendingBoardWidth = 1000;
-    game.PendingBoardHeight = 1000;
+    game.PendingBoardWidth = side;
+    game.PendingBoardHeight = side;
     form.Demonstration1Click();
     bench::GrowAlongCourse(game, 100000);
     while (!form.windowHandle()->isExposed())
@@ -71,17 +73,25 @@ int main(int argc, char** argv) {
     });
     bench::PaintCounter paints;
     form.Panel1->installEventFilter(&paints);
-    const double window = firingsPerSecond(form.Timer1, ms);
-    const int endLength = game.Length;
-    form.Timer1->stop();
-
     QTimer bare;
     bare.setTimerType(Qt::PreciseTimer);
     bare.setInterval(1);
-    bare.start();
-    const double idle = firingsPerSecond(&bare, ms);
+    double window = 0;
+    double idle = 0;
+    for (int round = 0; round < rounds && !game.GameOver; ++round) {
+        form.Timer1->start();
+        window += firingsPerSecond(form.Timer1, ms) / rounds;
+        form.Timer1->stop();
+        bare.start();
+        idle += firingsPerSecond(&bare, ms) / rounds;
+        bare.stop();
+    }
+    const int endLength = game.Length;
 
-    std::printf("board %dx%d px, vermo %d -> %d squares, %lld board paints%s\n",
+    const BoardPoint board = form.Panel1->boardSize();
+    std::printf("board %d x %d cells, %lld x %lld px, view %d x %d px, vermo %d -> %d squares, "
+                "%lld board paints%s\n",
+                game.BoardWidth, game.BoardHeight, (long long)board.x, (long long)board.y,
                 form.Panel1->width(), form.Panel1->height(), startLength, endLength,
                 (long long)paints.count, game.GameOver ? " (game over!)" : "");
     std::printf("main window: %.1f moves/s\nbare timer:  %.1f firings/s\nratio:       %.3f\n",

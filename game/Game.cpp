@@ -9,7 +9,7 @@
 namespace vermo {
 
 void Game::BuildBoard() {
-    Board = Grid(BoardWidth, BoardHeight);
+    Board.build(BoardWidth, BoardHeight);
 }
 
 void Game::ReleaseBoard() {

@@ -7,10 +7,7 @@ namespace vermo {
 bool BoardFits(int borderWidth, int columns, int rows, int squaresDistance, int squareSize) {
     if (borderWidth < 0 || columns < 1 || rows < 1 || squaresDistance < 1 || squareSize < 1)
         return false;
-    if (Grid::bytesFor(columns, rows) > MaxBoardBytes)
-        return false;
-    const Geometry g{borderWidth, squareSize, squaresDistance};
-    return g.boardSide(columns) <= MaxPixels && g.boardSide(rows) + StatusBarHeight <= MaxPixels;
+    return Grid::bytesFor(columns, rows) <= MaxBoardBytes;
 }
 
 } // namespace vermo

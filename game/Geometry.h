@@ -5,7 +5,8 @@
 namespace vermo {
 
 // Pixel arithmetic is done in 64 bits: every product of two 32-bit settings fits, so no setting
-// can overflow it. The toolkit's 32-bit sides are clamped where the window applies them.
+// can overflow it. A board may be far larger than any screen; the window shows it through a view
+// no larger than the screen, so these sides never reach the toolkit.
 struct Geometry {
     std::int64_t BorderWidth = 3;
     std::int64_t SquareSize = 14;
@@ -34,13 +35,13 @@ struct Geometry {
 // The status bar below the board.
 inline constexpr int StatusBarHeight = 19;
 
-// The largest side the toolkit gives a widget.
-inline constexpr std::int64_t MaxPixels = 16777215;
-// The largest grid a game may build: a quarter of a gibibyte of board.
+// The largest grid a game may build: a quarter of a gibibyte of board, so that a new game stays a
+// fraction of a second of clearing memory and the game fits beside the rest of a small machine.
 inline constexpr std::int64_t MaxBoardBytes = std::int64_t{1} << 28;
 
-// Whether a board of that size and look can be built and shown: sizes and gap at least 1, border at
-// least 0, the grid within MaxBoardBytes and the window within MaxPixels.
+// Whether a board of that size and look can be played: sizes and gap at least 1, border at least 0
+// and the grid within MaxBoardBytes. Every such board can be shown, as the window scrolls over a
+// board larger than the screen. The settings file and the settings commands both ask this.
 bool BoardFits(int borderWidth, int columns, int rows, int squaresDistance, int squareSize);
 
 } // namespace vermo

@@ -1,5 +1,7 @@
 #include "game/Grid.h"
 
+#include <algorithm>
+
 namespace vermo {
 
 namespace {
@@ -14,9 +16,21 @@ std::int64_t Grid::bytesFor(std::int64_t columns, std::int64_t rows) {
     return blocks(columns + 2) * blocks(rows + 2) * 64;
 }
 
-Grid::Grid(int columns, int rows)
-    : width(columns + 2), height(rows + 2), blocksPerRow(std::size_t(blocks(width))),
-      cells(std::size_t(bytesFor(columns, rows)), 0) {
+Grid::Grid(int columns, int rows) {
+    build(columns, rows);
+}
+
+void Grid::build(int columns, int rows) {
+    const std::size_t bytes = std::size_t(bytesFor(columns, rows));
+    if (cells.size() == bytes) {
+        std::fill(cells.begin(), cells.end(), std::uint8_t{0});
+    } else {
+        std::vector<std::uint8_t>().swap(cells);
+        cells.resize(bytes);
+    }
+    width = columns + 2;
+    height = rows + 2;
+    blocksPerRow = std::size_t(blocks(width));
     for (int x = 0; x < width; ++x) {
         at(x, 0) = 1;
         at(x, height - 1) = 1;
@@ -28,7 +42,6 @@ Grid::Grid(int columns, int rows)
 }
 
 void Grid::release() {
-    cells = {};
     width = height = 0;
     blocksPerRow = 0;
 }

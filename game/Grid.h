@@ -22,6 +22,10 @@ public:
     Grid() = default;
     // Playable cells all 0, rim all 1.
     Grid(int columns, int rows);
+    // The same, in place: a board of the size it had before reuses its memory, so a new game on a
+    // large board clears memory instead of asking the system for fresh pages; any other size
+    // gives the old memory back before taking the new.
+    void build(int columns, int rows);
 
     // x from 0 to columns + 1, y from 0 to rows + 1; the rim is included.
     std::uint8_t& at(int x, int y) { return cells[index(x, y)]; }
@@ -31,7 +35,8 @@ public:
 
     int columns() const { return width - 2; }
     int rows() const { return height - 2; }
-    bool empty() const { return cells.empty(); }
+    bool empty() const { return width == 0; }
+    // Empties the grid; its memory stays for a following build of the same size.
     void release();
 
     // Bytes a grid of that many cells takes, rim included, rounded up to whole blocks.

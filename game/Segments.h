@@ -37,7 +37,8 @@ public:
     }
     // Empties the chain and gives its memory back.
     void clear() {
-        cells = {};
+        // Swapped out: assigning {} would keep the capacity.
+        std::vector<Cell>().swap(cells);
         first = count = 0;
     }
 

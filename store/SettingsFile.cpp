@@ -79,34 +79,52 @@ QByteArray SettingsText(const SettingsRecord& r) {
 }
 
 int ReadSettingsText(const QByteArray& text, SettingsRecord& r, const SettingsCheck& acceptable) {
-    const auto accepted = [&acceptable](const SettingsRecord& candidate) {
-        return !acceptable || acceptable(candidate);
-    };
+    // First the fields as far as they read as numbers of their width.
+    std::array<qint32, kIntegerFields.size()> integers{};
+    std::array<quint32, kColourFields.size()> colours{};
     qsizetype pos = 0;
-    int taken = 0;
-    for (const auto field : kIntegerFields) {
+    int read = 0;
+    for (; read < int(integers.size()); ++read) {
         const auto number = ReadNumber(text, pos);
         const auto value = number ? ToInteger(*number) : std::nullopt;
         if (!value)
-            return taken;
-        SettingsRecord candidate = r;
-        candidate.*field = *value;
-        if (!accepted(candidate))
-            return taken;
-        r = candidate;
-        ++taken;
+            break;
+        integers[std::size_t(read)] = *value;
     }
-    for (const auto field : kColourFields) {
-        const auto number = ReadNumber(text, pos);
-        if (!number)
-            return taken;
-        SettingsRecord candidate = r;
-        candidate.*field = ToColour(*number);
-        if (!accepted(candidate))
-            return taken;
-        r = candidate;
-        ++taken;
+    if (read == int(integers.size())) {
+        for (std::size_t i = 0; i < colours.size(); ++i, ++read) {
+            const auto number = ReadNumber(text, pos);
+            if (!number)
+                break;
+            colours[i] = ToColour(*number);
+        }
     }
+    // The record with its first `count` fields from the file and the rest as they were.
+    const auto withFields = [&](int count) {
+        SettingsRecord candidate = r;
+        for (int i = 0; i < count; ++i) {
+            if (i < int(integers.size()))
+                candidate.*kIntegerFields[std::size_t(i)] = integers[std::size_t(i)];
+            else
+                candidate.*kColourFields[std::size_t(i) - integers.size()] =
+                    colours[std::size_t(i) - integers.size()];
+        }
+        return candidate;
+    };
+    const auto accepted = [&acceptable](const SettingsRecord& candidate) {
+        return !acceptable || acceptable(candidate);
+    };
+
+    // The whole record is judged at once, so the order of the fields cannot refuse a record the
+    // game can run. Only when it cannot be run are the fields taken one by one, up to the first
+    // that leaves an unrunnable record.
+    int taken = read;
+    if (!accepted(withFields(read))) {
+        taken = 0;
+        while (taken < read && accepted(withFields(taken + 1)))
+            ++taken;
+    }
+    r = withFields(taken);
     return taken;
 }
 

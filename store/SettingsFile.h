@@ -25,14 +25,17 @@ struct SettingsRecord {
 // written as its value read as signed 32-bit, so a system colour comes out negative.
 QByteArray SettingsText(const SettingsRecord& r);
 
-// Decides whether the record, with the field just read put in, is one the game can run with.
+// Decides whether a record is one the game can run with.
 using SettingsCheck = std::function<bool(const SettingsRecord&)>;
 
 // Reads the fields in order into r; white space of any kind separates them, each may carry a sign
-// and leading zeros, and anything after the tenth is ignored. A field fails when no number stands
-// at its place, the number does not fit (fields 1-6: signed 32-bit; fields 7-10: 64-bit, a minus
-// negating modulo 2^64, the colour being the low 32 bits), or `acceptable` refuses it. A failed
-// field keeps r's value and so does every later one. Returns the number of fields taken (0..10).
+// and leading zeros, and anything after the tenth is ignored. Reading stops at the first field
+// where no number stands or the number does not fit (fields 1-6: signed 32-bit; fields 7-10:
+// 64-bit, a minus negating modulo 2^64, the colour being the low 32 bits). The fields read so far
+// are then judged together, the rest of r as it was: when `acceptable` takes that record, r gets
+// all of them. When it does not, r gets the fields before the first one that, put in with the
+// fields before it, gives a record `acceptable` refuses. A field not taken keeps r's value. Returns
+// the number of fields taken (0..10).
 int ReadSettingsText(const QByteArray& text, SettingsRecord& r, const SettingsCheck& acceptable);
 
 // Writes r to the scrambled file at path; false when the file could not be replaced.

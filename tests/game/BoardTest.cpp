@@ -249,40 +249,32 @@ TEST_P(BoardFitsTest, TellsWhetherTheBoardCanBeBuiltAndShown) {
     EXPECT_EQ(BoardFits(row.border, row.columns, row.rows, row.gap, row.square), row.fits);
 }
 
-// The grid with its rim may take MaxBoardBytes = 2^28 bytes: 16384 by 16384 with the rim, so
-// 16382 by 16382 cells. A side may be MaxPixels; the client area adds the status bar below the
-// board.
-constexpr int PixelLimit = static_cast<int>(MaxPixels);
-
+// The grid with its rim may take MaxBoardBytes = 2^28 bytes in blocks of 8 by 8: 16384 by 16384
+// with the rim, so 16382 by 16382 cells, or a single row of 2^25 - 2 cells. Pixels set no bound:
+// the window shows a board larger than the screen through a view.
 INSTANTIATE_TEST_SUITE_P(
     , BoardFitsTest,
-    ::testing::Values(FitsRow{"the defaults fit", 3, 25, 25, 3, 14, true},
-                      FitsRow{"a single cell without border fits", 0, 1, 1, 1, 1, true},
-                      FitsRow{"a negative border does not fit", -1, 25, 25, 3, 14, false},
-                      FitsRow{"no columns do not fit", 3, 0, 25, 3, 14, false},
-                      FitsRow{"no rows do not fit", 3, 25, 0, 3, 14, false},
-                      FitsRow{"negative columns do not fit", 3, -4, 25, 3, 14, false},
-                      FitsRow{"no gap does not fit", 3, 25, 25, 0, 14, false},
-                      FitsRow{"no square size does not fit", 3, 25, 25, 3, 0, false},
-                      FitsRow{"the largest grid of cells fits", 0, 16382, 16382, 1, 1, true},
-                      FitsRow{"one column more is too many cells", 0, 16383, 16382, 1, 1, false},
-                      FitsRow{"one row more is too many cells", 0, 16382, 16383, 1, 1, false},
-                      FitsRow{"the widest window fits", 0, (PixelLimit - 1) / 2, 1, 1, 1, true},
-                      FitsRow{"one column wider is too many pixels", 0, (PixelLimit - 1) / 2 + 1, 1,
-                              1, 1, false},
-                      FitsRow{"the tallest board fits above the status bar", 0, 1,
-                              (PixelLimit - 1 - StatusBarHeight) / 2, 1, 1, true},
-                      FitsRow{"one row taller leaves no room for the status bar", 0, 1,
-                              (PixelLimit - 1 - StatusBarHeight) / 2 + 1, 1, 1, false},
-                      FitsRow{"one square filling the window fits", 0, 1, 1, 1,
-                              PixelLimit - 2 - StatusBarHeight, true},
-                      FitsRow{"a square one pixel larger does not", 0, 1, 1, 1,
-                              PixelLimit - 1 - StatusBarHeight, false},
-                      FitsRow{"the largest border does not fit", INT_MAX, 1, 1, 1, 1, false},
-                      FitsRow{"the largest square and gap on the largest grid do not fit", 0, 16382,
-                              16382, INT_MAX, INT_MAX, false},
-                      FitsRow{"the largest values everywhere do not fit", INT_MAX, INT_MAX, INT_MAX,
-                              INT_MAX, INT_MAX, false}),
+    ::testing::Values(
+        FitsRow{"the defaults fit", 3, 25, 25, 3, 14, true},
+        FitsRow{"a single cell without border fits", 0, 1, 1, 1, 1, true},
+        FitsRow{"a negative border does not fit", -1, 25, 25, 3, 14, false},
+        FitsRow{"no columns do not fit", 3, 0, 25, 3, 14, false},
+        FitsRow{"no rows do not fit", 3, 25, 0, 3, 14, false},
+        FitsRow{"negative columns do not fit", 3, -4, 25, 3, 14, false},
+        FitsRow{"no gap does not fit", 3, 25, 25, 0, 14, false},
+        FitsRow{"no square size does not fit", 3, 25, 25, 3, 0, false},
+        FitsRow{"the largest grid of cells fits", 0, 16382, 16382, 1, 1, true},
+        FitsRow{"one column more is too many cells", 0, 16383, 16382, 1, 1, false},
+        FitsRow{"one row more is too many cells", 0, 16382, 16383, 1, 1, false},
+        FitsRow{"the longest single row fits", 0, (1 << 25) - 2, 1, 1, 1, true},
+        FitsRow{"one cell longer is too many cells", 0, (1 << 25) - 1, 1, 1, 1, false},
+        FitsRow{"a million by three fits, whatever the look", 3, 1000000, 3, 1, 1, true},
+        FitsRow{"a square larger than any screen fits", 0, 1, 1, 1, INT_MAX, true},
+        FitsRow{"the largest border fits", INT_MAX, 1, 1, 1, 1, true},
+        FitsRow{"the largest square and gap on the largest grid fit", INT_MAX, 16382, 16382,
+                INT_MAX, INT_MAX, true},
+        FitsRow{"the largest values everywhere do not fit", INT_MAX, INT_MAX, INT_MAX, INT_MAX,
+                INT_MAX, false}),
     RowName<FitsRow>);
 
 } // namespace

@@ -475,11 +475,13 @@ private slots:
         QTest::addColumn<QString>("speed");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QSize>("client");
+        // 1000 columns are wider than the offscreen screen's 800 pixels: the window, 2 pixels of
+        // frame on each side, shows them through a view.
         QTest::newRow("board too large to build")
             << QByteArray("3 1000 300000 3 14 1 0 0 0 0\n") << "Speed: 900"
-            << "Window Size: 25 x 1000" << QSize(17009, 453);
-        QTest::newRow("board too wide to show")
-            << QByteArray("3 30 20 3 2000000000 1 0 0 0 0\n") << "Speed: 900"
+            << "Window Size: 25 x 1000" << QSize(796, 453);
+        QTest::newRow("square without size")
+            << QByteArray("3 30 20 3 0 1 0 0 0 0\n") << "Speed: 900"
             << "Window Size: 20 x 30" << QSize(519, 368);
         QTest::newRow("speed level 0") << QByteArray("3 30 20 3 14 0 0 0 0 0\n") << "Speed: 900"
                                        << "Window Size: 20 x 30" << QSize(519, 368);

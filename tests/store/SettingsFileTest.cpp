@@ -1,6 +1,7 @@
 #include "store/SettingsFile.h"
 
 #include "StoreTestSupport.h"
+#include "game/Geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,110 @@ TEST(ReadSettingsText, WithoutCheckOnlyTheWidthLimitsIntegers) {
         EXPECT_EQ(r, row.expected) << row.text;
     }
 }
+
+// What the main window asks of a record: a board whose grid can be allocated, in any look, and a
+// speed level in range.
+bool Runnable(const SettingsRecord& r) {
+    return BoardFits(r.BorderWidth, r.BoardWidth, r.BoardHeight, r.SquaresDistance, r.SquareSize) &&
+           r.Speed >= 1 && r.Speed <= 1000;
+}
+
+class RunnableRecords : public ::testing::TestWithParam<SettingsFileCase> {};
+
+TEST_P(RunnableRecords, WholeRecordIsJudgedOnce) {
+    const SettingsFileCase& c = GetParam();
+    SettingsRecord read;
+    EXPECT_EQ(ReadSettingsText(c.text, read, Runnable), c.taken);
+    EXPECT_EQ(read, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, RunnableRecords,
+    ::testing::Values(
+        // Regression: field by field, with 25 rows still in force, 2^25 - 2 columns made a grid of
+        // a gibibyte and the whole record was lost.
+        SettingsFileCase{"LongestSingleRowWhateverTheOrder",
+                         "3 33554430 1 1 1 1000 1 2 3 4\n",
+                         10,
+                         {.BoardWidth = 33554430,
+                          .BoardHeight = 1,
+                          .SquaresDistance = 1,
+                          .SquareSize = 1,
+                          .Speed = 1000,
+                          .LinesColor = 1,
+                          .FoodColor = 2,
+                          .VermoColor = 3,
+                          .GroundColor = 4}},
+        SettingsFileCase{"MillionByThreeOfOnePixel",
+                         "3 1000000 3 1 1 900 1 2 3 4\n",
+                         10,
+                         {.BoardWidth = 1000000,
+                          .BoardHeight = 3,
+                          .SquaresDistance = 1,
+                          .SquareSize = 1,
+                          .LinesColor = 1,
+                          .FoodColor = 2,
+                          .VermoColor = 3,
+                          .GroundColor = 4}},
+        SettingsFileCase{"SixteenThousandSquare",
+                         "3 16000 16000 1 1 1000 1 2 3 4\n",
+                         10,
+                         {.BoardWidth = 16000,
+                          .BoardHeight = 16000,
+                          .SquaresDistance = 1,
+                          .SquareSize = 1,
+                          .Speed = 1000,
+                          .LinesColor = 1,
+                          .FoodColor = 2,
+                          .VermoColor = 3,
+                          .GroundColor = 4}},
+        SettingsFileCase{"SquareLargerThanAnyScreen",
+                         "3 30 20 3 2000000000 1 1 2 3 4\n",
+                         10,
+                         {.BoardWidth = 30,
+                          .BoardHeight = 20,
+                          .SquareSize = 2000000000,
+                          .Speed = 1,
+                          .LinesColor = 1,
+                          .FoodColor = 2,
+                          .VermoColor = 3,
+                          .GroundColor = 4}},
+        SettingsFileCase{"LargestBorderAndGap",
+                         "2147483647 16382 16382 2147483647 2147483647 1 1 2 3 4\n",
+                         10,
+                         {.BorderWidth = 2147483647,
+                          .BoardWidth = 16382,
+                          .BoardHeight = 16382,
+                          .SquaresDistance = 2147483647,
+                          .SquareSize = 2147483647,
+                          .Speed = 1,
+                          .LinesColor = 1,
+                          .FoodColor = 2,
+                          .VermoColor = 3,
+                          .GroundColor = 4}},
+        // Still too many cells: the fields before the first that makes the record unrunnable,
+        // judged with the later ones as they were, are kept.
+        SettingsFileCase{"GridTooLargeKeepsTheColumns",
+                         "3 1000 300000 3 14 1 1 2 3 4\n",
+                         2,
+                         {.BoardWidth = 1000}},
+        SettingsFileCase{"RowTooLongWithSevenRowsKeepsOnlyTheBorder",
+                         "0 33554430 7 1 1 1 1 2 3 4\n",
+                         1,
+                         {.BorderWidth = 0}},
+        SettingsFileCase{
+            "OneCellPastTheLimit", "3 16383 16382 1 1 1 1 2 3 4\n", 2, {.BoardWidth = 16383}},
+        SettingsFileCase{
+            "LargeBoardWithSpeedZeroKeepsTheBoard",
+            "3 16000 16000 1 1 0 1 2 3 4\n",
+            5,
+            {.BoardWidth = 16000, .BoardHeight = 16000, .SquaresDistance = 1, .SquareSize = 1}},
+        SettingsFileCase{
+            "LargeBoardCutShortStillTaken",
+            "3 16000 16000 1 1\n",
+            5,
+            {.BoardWidth = 16000, .BoardHeight = 16000, .SquaresDistance = 1, .SquareSize = 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct NoFileCase {
     const char* name;

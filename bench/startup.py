@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Start-up, memory and new-game figures of the game window against a bare Qt window.
+
+Runs build-bench/bench/startup_bench as separate processes, interleaved round by round, each in a
+working directory of its own holding the board's settings file, and prints the medians and the
+ratios:
+
+  default board (no settings file, 25 x 25 of 14-pixel squares) against the bare window:
+      start-up to the first painted frame, and peak memory;
+  boards of one-pixel squares and gaps, 25 x 25 up to 16,000 x 16,000:
+      start-up against 25 x 25, peak memory in bytes per cell above 25 x 25,
+      a new game (F2) to the next painted frame against 25 x 25.
+
+  bench/startup.py [--rounds N] [--bench PATH] [--boards 25,2000,16000] [--pause SECONDS]
+
+The platform is QT_QPA_PLATFORM, offscreen unless set (xvfb-run works too).
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+parser = argparse.ArgumentParser()
+parser.add_argument("--rounds", type=int, default=5)
+parser.add_argument("--bench", default=os.path.join(root, "build-bench", "bench", "startup_bench"))
+parser.add_argument("--boards", default="25,2000,16000")
+parser.add_argument("--new-games", type=int, default=5)
+# An X server is still tidying up after a client that has just quit, and the next one then starts
+# late; a pause between runs keeps that out of the comparison.
+parser.add_argument("--pause", type=float, default=0.5)
+args = parser.parse_args()
+boards = [int(b) for b in args.boards.split(",")]
+env = dict(os.environ)
+env.setdefault("QT_QPA_PLATFORM", "offscreen")
+
+
+def run(command, cwd):
+    time.sleep(args.pause)
+    env["VERMO_LAUNCH_NS"] = str(time.monotonic_ns())
+    out = subprocess.run([args.bench] + command, cwd=cwd, env=env, check=True,
+                         capture_output=True, text=True).stdout
+    return {k: float(v) for k, v in (f.split("=") for f in out.split())}
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    dirs = {}
+    for name in ["bare", "default"] + boards:
+        d = os.path.join(tmp, str(name))
+        os.mkdir(d)
+        if isinstance(name, int):
+            subprocess.run([args.bench, "prepare", str(name), str(name), "1", "1"], cwd=d,
+                           check=True)
+        dirs[name] = d
+    results = {name: [] for name in dirs}
+    grid_ms = {b: [] for b in boards}
+    for r in range(args.rounds):
+        for name, d in dirs.items():
+            mode = ["bare"] if name == "bare" else ["game", "--new-games", str(args.new_games)]
+            results[name].append(run(mode, d))
+        for b in boards:
+            grid_ms[b].append(run(["grid", str(b), str(b)], tmp)["grid_ms"])
+        print(f"round {r + 1} of {args.rounds} done", file=sys.stderr)
+
+
+def med(name, key):
+    return statistics.median(x[key] for x in results[name])
+
+
+def least(name, key):
+    return min(x[key] for x in results[name])
+
+
+print(f"platform {env['QT_QPA_PLATFORM']}, {args.rounds} rounds, medians (and the least start-up)")
+print(f"{'window':>14} {'start-up ms':>12} {'least':>7} {'peak MiB':>9} {'view px':>9} "
+      f"{'new game ms':>12}")
+for name in dirs:
+    print(f"{str(name):>14} {med(name, 'startup_ms'):12.1f} {least(name, 'startup_ms'):7.1f} "
+          f"{med(name, 'peak_kb') / 1024:9.1f} {med(name, 'view_px'):9.0f} "
+          f"{med(name, 'new_game_ms'):12.2f}")
+print()
+print("default board against the bare window (goal <= 1.2):")
+print(f"  start-up ratio {med('default', 'startup_ms') / med('bare', 'startup_ms'):.3f}"
+      f" (least to least {least('default', 'startup_ms') / least('bare', 'startup_ms'):.3f})")
+print(f"  peak memory ratio {med('default', 'peak_kb') / med('bare', 'peak_kb'):.3f}")
+small = boards[0]
+print(f"boards of one-pixel squares against {small} x {small}:")
+for b in boards[1:]:
+    cells = b * b
+    extra = (med(b, "peak_kb") - med(small, "peak_kb")) * 1024
+    view = (med(b, "view_px") - med(small, "view_px")) * 4
+    print(f"  {b} x {b}: start-up ratio {med(b, 'startup_ms') / med(small, 'startup_ms'):.3f}"
+          f" (grid alone {statistics.median(grid_ms[b]):.1f} ms; goal for the largest: start-up"
+          f" <= grid + {small} x {small} = "
+          f"{statistics.median(grid_ms[b]) + med(small, 'startup_ms'):.1f} ms, measured "
+          f"{med(b, 'startup_ms'):.1f} ms)")
+    print(f"    memory {extra / cells:.3f} bytes a cell above {small} x {small}, "
+          f"{(extra - view) / cells:.3f} without the larger view's own pixels (goal <= 1.1)")
+    print(f"    new game ratio {med(b, 'new_game_ms') / med(small, 'new_game_ms'):.3f}"
+          f" (goal for 2000 x 2000 <= 2)")
+print(f"  every board against the bare window: peak memory above it, in bytes a cell: " +
+      ", ".join(f"{b}: {(med(b, 'peak_kb') - med('bare', 'peak_kb')) * 1024 / (b * b):.2f}"
+                for b in boards))

@@ -1,0 +1,337 @@
+// The main window on an offscreen screen of 1024 by 768 pixels: a board that fits is shown whole
+// as ever, a larger one through a view that fits the screen and follows the head.
+#include "app/BoardView.h"
+#include "app/Application.h"
+#include "app/Unit1.h"
+#include "store/SettingsFile.h"
+#include "ui/Colors.h"
+#include "ui/StatusPanels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+using namespace vermo;
+
+namespace {
+
+constexpr int ScreenWidth = 1024;
+constexpr int ScreenHeight = 768;
+
+// The main window started in a working directory of its own with these settings.
+struct Program {
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    std::unique_ptr<TForm1> Form1;
+
+    explicit Program(const store::SettingsRecord& settings) {
+        QDir::setCurrent(dir.path());
+        store::SaveSettingsFile(dir.filePath("vermo.set"), settings);
+        Form1 = std::make_unique<TForm1>();
+        Form1->show();
+        Form1->Timer1->stop();
+        QCoreApplication::processEvents();
+    }
+    ~Program() {
+        Form1.reset();
+        QDir::setCurrent(previousDir);
+    }
+};
+
+store::SettingsRecord board(int columns, int rows, int square = 1, int gap = 1) {
+    store::SettingsRecord r;
+    r.BoardWidth = columns;
+    r.BoardHeight = rows;
+    r.SquareSize = square;
+    r.SquaresDistance = gap;
+    r.LinesColor = clBlue;
+    r.VermoColor = 0x0000C800;
+    r.FoodColor = clRed;
+    r.GroundColor = clBlack;
+    return r;
+}
+
+// The board pixels of n cells of one pixel with one-pixel gaps and the border of 3.
+int side(int cells) {
+    return 2 * 3 + 1 + 2 * cells;
+}
+
+// The height of the menu bar, which depends on the font.
+int menuHeight() {
+    static const int height = [] {
+        Program p(board(25, 25));
+        return p.Form1->menuBar()->height();
+    }();
+    return height;
+}
+
+struct PaintRecorder : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+std::int64_t area(const QRegion& region) {
+    std::int64_t sum = 0;
+    for (const QRect& r : region)
+        sum += std::int64_t{r.width()} * r.height();
+    return sum;
+}
+
+} // namespace
+
+class BoardViewTest : public QObject {
+    Q_OBJECT
+
+    // Whether the whole window, frame included, lies in the screen's available area.
+    static bool onScreen(const TForm1& f) {
+        return f.screen()->availableGeometry().contains(f.frameGeometry());
+    }
+
+    // The head's square lies inside the view, clear of the bevel, and is painted there.
+    static void checkHeadInSight(TForm1& f) {
+        const BoardView& view = *f.Panel1;
+        const QRect head = view.cellRect({f.game.HeadX, f.game.HeadY});
+        const QRect inside = view.rect().adjusted(BoardView::BevelWidth, BoardView::BevelWidth,
+                                                  -BoardView::BevelWidth, -BoardView::BevelWidth);
+        QVERIFY2(inside.contains(head), qPrintable(QStringLiteral("head (%1, %2) at %3,%4")
+                                                       .arg(f.game.HeadX)
+                                                       .arg(f.game.HeadY)
+                                                       .arg(head.x())
+                                                       .arg(head.y())));
+    }
+
+private slots:
+    void initTestCase() {
+        static QtMessageHandler testlog = nullptr;
+        testlog = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (!message.contains(QLatin1String("propagateSizeHints")))
+                    testlog(type, context, message);
+            });
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(),
+                 QRect(0, 0, ScreenWidth, ScreenHeight));
+    }
+
+    // The offscreen window frame is 2 pixels on each side.
+    void boardAtTheScreensEdge_data() {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("wholeWidth");
+        QTest::addColumn<bool>("wholeHeight");
+        const int widest = (ScreenWidth - 4 - 7) / 2;
+        const int tallest = (ScreenHeight - 4 - menuHeight() - ui::StatusPanels::Height - 7) / 2;
+        QTest::newRow("just inside, across") << widest << 25 << true << true;
+        QTest::newRow("one column too wide") << widest + 1 << 25 << false << true;
+        QTest::newRow("just inside, down") << 25 << tallest << true << true;
+        QTest::newRow("one row too tall") << 25 << tallest + 1 << true << false;
+        QTest::newRow("both ways too large") << 5000 << 3000 << false << false;
+    }
+    void boardAtTheScreensEdge() {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(bool, wholeWidth);
+        QFETCH(bool, wholeHeight);
+        Program p(board(columns, rows));
+        TForm1& f = *p.Form1;
+        QTRY_VERIFY(f.frameGeometry().width() <= ScreenWidth &&
+                    f.frameGeometry().height() <= ScreenHeight);
+        const QSize view = f.Panel1->size();
+        QCOMPARE(f.centralWidget()->size(), QSize(view.width(), view.height() + 19));
+        QCOMPARE(f.StatusBar1->geometry(), QRect(0, view.height(), view.width(), 19));
+        // A board that fits is shown whole; one that does not, through the largest view.
+        if (wholeWidth)
+            QCOMPARE(view.width(), side(columns));
+        else
+            QCOMPARE(f.frameGeometry().width(), ScreenWidth);
+        if (wholeHeight)
+            QCOMPARE(view.height(), side(rows));
+        else
+            QCOMPARE(f.frameGeometry().height(), ScreenHeight);
+        if (!wholeWidth || !wholeHeight)
+            QTRY_VERIFY(onScreen(f));
+        checkHeadInSight(f);
+    }
+
+    // Around a board of 3000 by 2000 cells of 3 pixels: the view moves with the head and never
+    // lets it out of sight, and a move while it stays still repaints only cells.
+    void viewFollowsTheHeadOverACourse() {
+        Program p(board(3000, 2000, 3, 1));
+        TForm1& f = *p.Form1;
+        Game& g = f.game;
+        QVERIFY(f.Panel1->width() < 3000 * 4);
+        checkHeadInSight(f);
+        const QSize view = f.Panel1->size();
+        // Right to the edge, down, left a long way, up past the start.
+        const struct {
+            int direction;
+            int moves;
+        } course[] = {{Right, 1490}, {Down, 900}, {Left, 2990}, {Up, 1900}, {Right, 40}};
+        g.FoodX = 1;
+        g.FoodY = 1;
+        BoardPoint lastOrigin = f.Panel1->origin();
+        int viewMoves = 0;
+        for (const auto& leg : course) {
+            g.Direction = leg.direction;
+            for (int i = 0; i < leg.moves; ++i) {
+                f.Timer1Timer();
+                QVERIFY(!g.GameOver);
+                checkHeadInSight(f);
+                QCOMPARE(f.Panel1->size(), view);
+                viewMoves += f.Panel1->origin() != lastOrigin;
+                lastOrigin = f.Panel1->origin();
+            }
+        }
+        QCOMPARE((Cell{g.HeadX, g.HeadY}), (Cell{41, 1}));
+        // The view jumps rather than creeps: over 7,320 moves it moved far fewer times.
+        QVERIFY2(viewMoves > 10 && viewMoves < 200, qPrintable(QString::number(viewMoves)));
+        QCOMPARE(f.Panel1->origin().x, std::int64_t{0}); // the left edge was reached
+
+        // A move that keeps the view still repaints the old tail and the new head alone.
+        QCoreApplication::processEvents();
+        PaintRecorder recorder;
+        f.Panel1->installEventFilter(&recorder);
+        const BoardPoint before = f.Panel1->origin();
+        const Cell tail = g.Chain.front();
+        f.Timer1Timer();
+        QCOMPARE(f.Panel1->origin(), before);
+        QTRY_VERIFY(!recorder.painted.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(recorder.painted,
+                 QRegion(f.Panel1->cellRect(tail)) + f.Panel1->cellRect({g.HeadX, g.HeadY}));
+
+        // A move that shifts the view moves what is painted and repaints the new strip only.
+        recorder.painted = {};
+        g.Direction = Right;
+        while (f.Panel1->origin() == before) {
+            f.Timer1Timer();
+            QVERIFY(!g.GameOver);
+        }
+        QTRY_VERIFY(!recorder.painted.isEmpty());
+        QCoreApplication::processEvents();
+        const std::int64_t whole = std::int64_t{view.width()} * view.height();
+        QVERIFY2(area(recorder.painted) < whole * 2 / 3,
+                 qPrintable(QStringLiteral("%1 of %2").arg(area(recorder.painted)).arg(whole)));
+
+        // What is on screen is the head, wherever the view now stands.
+        const QImage image = f.Panel1->grab().toImage();
+        const QRect head = f.Panel1->cellRect({g.HeadX, g.HeadY});
+        QCOMPARE(QColor(image.pixel(head.center())), QColor(0, 200, 0));
+    }
+
+    // The demonstration course on a board far larger than the screen keeps its head in view.
+    void demonstrationKeepsTheHeadInSight() {
+        Program p(board(2000, 1500, 1, 1));
+        TForm1& f = *p.Form1;
+        QTest::keyClick(&f, Qt::Key_F5);
+        f.Timer1->stop();
+        QVERIFY(f.game.DemoMode);
+        for (int i = 0; i < 6000; ++i) {
+            f.Timer1Timer();
+            if (f.game.GameOver)
+                break;
+            checkHeadInSight(f);
+        }
+        QVERIFY(!f.game.GameOver);
+    }
+
+    // Food out of sight is shown by a marker at the view's edge on its side.
+    void markerShowsTheWayToFoodOutOfSight_data() {
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<QString>("edge");
+        QTest::newRow("far right") << 2000 << 0 << "right";
+        QTest::newRow("far left") << -2000 << 0 << "left";
+        QTest::newRow("far above") << 0 << -1500 << "top";
+        QTest::newRow("far below, a little right") << 40 << 1500 << "bottom";
+        QTest::newRow("in view") << 5 << 5 << "none";
+    }
+    void markerShowsTheWayToFoodOutOfSight() {
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        QFETCH(QString, edge);
+        Program p(board(5000, 4000, 1, 1));
+        TForm1& f = *p.Form1;
+        Game& g = f.game;
+        g.FoodX = g.HeadX + dx;
+        g.FoodY = g.HeadY + dy;
+        f.Panel1->refreshFoodMarker();
+        const QRect marker = f.Panel1->foodMarker();
+        const QRect view = f.Panel1->rect();
+        const int near = BoardView::BevelWidth + BoardView::MarkerSize + 2;
+        if (edge == "none") {
+            QVERIFY(marker.isEmpty());
+            return;
+        }
+        QVERIFY(view.contains(marker));
+        if (edge == "right")
+            QVERIFY(marker.right() >= view.right() - near);
+        if (edge == "left")
+            QVERIFY(marker.left() <= near);
+        if (edge == "top")
+            QVERIFY(marker.top() <= near);
+        if (edge == "bottom")
+            QVERIFY(marker.bottom() >= view.bottom() - near);
+        const QImage image = f.Panel1->grab().toImage();
+        QCOMPARE(QColor(image.pixel(marker.center())), QColor(Qt::red));
+
+        // Heading for the food, the view brings it into sight before the head gets there, and
+        // the marker goes.
+        g.Direction = std::abs(dx) > std::abs(dy) ? (dx > 0 ? Right : Left) : (dy > 0 ? Down : Up);
+        const Cell target{g.FoodX, g.FoodY};
+        int steps = 0;
+        while (!f.Panel1->foodMarker().isEmpty()) {
+            f.Timer1Timer();
+            QVERIFY(++steps < std::max(std::abs(dx), std::abs(dy)));
+        }
+        QCOMPARE((Cell{g.FoodX, g.FoodY}), target);
+        QVERIFY(view.contains(f.Panel1->cellRect(target)));
+    }
+
+    // The largest square board the settings take starts offscreen with its head in a view.
+    void sixteenThousandSquareStarts() {
+        Program p(board(16000, 16000, 1, 1));
+        TForm1& f = *p.Form1;
+        QCOMPARE(f.StatusBar1->text(3), QStringLiteral("Window Size: 16000 x 16000"));
+        QCOMPARE(f.game.BoardWidth, 16000);
+        QVERIFY(f.Panel1->width() <= ScreenWidth && f.Panel1->height() <= ScreenHeight);
+        QTRY_VERIFY(onScreen(f));
+        checkHeadInSight(f);
+        f.game.Direction = Up;
+        for (int i = 0; i < 3000; ++i) {
+            f.Timer1Timer();
+            checkHeadInSight(f);
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    // A screen of known size; the frame margins stay on.
+    QTemporaryDir config;
+    const QString path = config.filePath(QStringLiteral("screen.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QStringLiteral("{\"screens\": [{\"name\": \"test\", \"x\": 0, \"y\": 0, "
+                                  "\"width\": %1, \"height\": %2}]}")
+                       .arg(ScreenWidth)
+                       .arg(ScreenHeight)
+                       .toUtf8()) < 0)
+        return 2;
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toUtf8());
+    vermo::Application app(argc, argv);
+    BoardViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "BoardViewTest.moc"

@@ -1,0 +1,176 @@
+// The board painted at the scale factor given by QT_SCALE_FACTOR, offscreen: every grid line as
+// thick, every square and the food as large, and every bevel line as thick as the others, in
+// device pixels, wherever they lie.
+#include "app/BoardView.h"
+#include "game/Game.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <cmath>
+#include <vector>
+
+using namespace vermo;
+
+namespace {
+
+// Stretches of one kind of pixel along a scan line: where each starts and how long it is.
+struct Run {
+    int start;
+    int length;
+};
+
+template <typename Is> std::vector<Run> runs(int count, Is is) {
+    std::vector<Run> found;
+    for (int i = 0; i < count; ++i) {
+        if (!is(i))
+            continue;
+        int j = i;
+        while (j < count && is(j))
+            ++j;
+        found.push_back({i, j - i});
+        i = j;
+    }
+    return found;
+}
+
+constexpr Color Green = 0x0000C800; // 0x00BBGGRR
+
+} // namespace
+
+class CrispPaintTest : public QObject {
+    Q_OBJECT
+
+    Random rng{5};
+    Game game{rng};
+    std::unique_ptr<BoardView> view;
+    QImage image;
+    double ratio = 1;
+    int line = 1;   // device pixels of a one-pixel line
+    int square = 0; // device pixels of a square's side
+
+    QRgb lines() const { return qRgb(0, 0, 255); }
+    QRgb ground() const { return qRgb(0, 0, 0); }
+    QRgb vermo() const { return qRgb(0, 200, 0); }
+    QRgb food() const { return qRgb(255, 0, 0); }
+    QRgb light() const { return view->palette().color(QPalette::Light).rgb(); }
+    QRgb dark() const { return view->palette().color(QPalette::Dark).rgb(); }
+    // Device position of a logical one, as near as the scale allows.
+    int device(double logical) const { return int(std::floor(logical * ratio)); }
+    // Middle of cell `index`'s square, in device pixels.
+    int middle(int index) const {
+        return device(double(game.geometry().cellStart(index)) + game.SquareSize / 2.0);
+    }
+    bool isSquare(QRgb c) const {
+        return c == vermo() || c == food() || c == light() || c == dark();
+    }
+
+private slots:
+    void initTestCase() {
+        game.LinesColor = clBlue;
+        game.GroundColor = clBlack;
+        game.VermoColor = Green;
+        game.FoodColor = clRed;
+        game.Start();
+        // An L of squares: along row 5 from column 3 to 20, then down column 20 to row 15.
+        game.Chain.clear();
+        for (int x = 3; x <= 20; ++x)
+            game.Chain.push_back({x, 5});
+        for (int y = 6; y <= 15; ++y)
+            game.Chain.push_back({20, y});
+        for (const Cell c : game.Chain)
+            game.Board.at(c) = 1;
+        game.FoodX = 10;
+        game.FoodY = 10;
+
+        view = std::make_unique<BoardView>(game, nullptr);
+        const Geometry g = game.geometry();
+        view->resize(int(g.boardSide(25)), int(g.boardSide(25)));
+        view->refreshColors();
+        image = view->grab().toImage();
+        ratio = image.devicePixelRatio();
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+        line = std::max(1, int(ratio));
+        square = int(std::floor(14 * ratio + 0.5));
+    }
+
+    void gridLinesAreEquallyThick() {
+        // Across row 12 and down column 12, where no square lies.
+        const int y = middle(12);
+        const auto across =
+            runs(image.width(), [&](int x) { return image.pixel(x, y) == lines(); });
+        const int x = middle(12);
+        const auto down = runs(image.height(), [&](int t) { return image.pixel(x, t) == lines(); });
+        for (const auto* found : {&across, &down}) {
+            QCOMPARE(int(found->size()), 26);
+            for (const Run& r : *found)
+                QCOMPARE(r.length, line);
+        }
+    }
+
+    void squaresAndFoodAreEquallyLarge() {
+        const int row5 = middle(5);
+        const int column20 = middle(20);
+        const int row10 = middle(10);
+        const int inner = 3 * line; // past the board's bevel
+        const auto along = runs(image.width() - 2 * inner,
+                                [&](int x) { return isSquare(image.pixel(x + inner, row5)); });
+        const auto down = runs(image.height() - 2 * inner,
+                               [&](int y) { return isSquare(image.pixel(column20, y + inner)); });
+        const auto withFood = runs(image.width() - 2 * inner,
+                                   [&](int x) { return isSquare(image.pixel(x + inner, row10)); });
+        QCOMPARE(int(along.size()), 18);
+        QCOMPARE(int(down.size()), 11);    // row 5's corner square and rows 6 to 15
+        QCOMPARE(int(withFood.size()), 2); // the food and column 20's square
+        for (const auto* found : {&along, &down, &withFood})
+            for (const Run& r : *found)
+                QCOMPARE(r.length, square);
+        QCOMPARE(image.pixel(withFood[0].start + inner + square / 2, row10), food());
+    }
+
+    void squareBevelsAreOneLineEach() {
+        const int row5 = middle(5);
+        const int inner = 3 * line;
+        const auto along = runs(image.width() - 2 * inner,
+                                [&](int x) { return isSquare(image.pixel(x + inner, row5)); });
+        QVERIFY(!along.empty());
+        for (const Run& r : along) {
+            const int left = r.start + inner;
+            const auto lit =
+                runs(r.length, [&](int i) { return image.pixel(left + i, row5) == light(); });
+            const auto shaded =
+                runs(r.length, [&](int i) { return image.pixel(left + i, row5) == dark(); });
+            QCOMPARE(int(lit.size()), 1);
+            QCOMPARE(lit[0].start, 0);
+            QCOMPARE(lit[0].length, line);
+            QCOMPARE(int(shaded.size()), 1);
+            QCOMPARE(shaded[0].start + shaded[0].length, r.length);
+            QCOMPARE(shaded[0].length, line);
+        }
+    }
+
+    void boardBevelIsThreeEvenLines() {
+        const int y = middle(12);
+        const int x = middle(12);
+        auto count = [&](int n, auto colorAt) {
+            int k = 0;
+            while (k < n && colorAt(k))
+                ++k;
+            return k;
+        };
+        const int w = image.width();
+        const int h = image.height();
+        QCOMPARE(count(w, [&](int i) { return image.pixel(i, y) == dark(); }), 3 * line);
+        QCOMPARE(count(h, [&](int i) { return image.pixel(x, i) == dark(); }), 3 * line);
+        QCOMPARE(count(w, [&](int i) { return image.pixel(w - 1 - i, y) == light(); }), 3 * line);
+        QCOMPARE(count(h, [&](int i) { return image.pixel(x, h - 1 - i) == light(); }), 3 * line);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    CrispPaintTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "CrispPaintTest.moc"
