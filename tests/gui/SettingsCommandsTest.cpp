@@ -5,6 +5,7 @@
 #include "ui/Colors.h"
 #include "ui/PlainShortcuts.h"
 
+#include <QScreen>
 #include <QTest>
 #include <limits>
 
@@ -223,7 +224,7 @@ private slots:
         QTest::newRow("board too large for memory")
             << QList<Answer>{Type("100000"), Type("100000"), Enter()}
             << QStringList{heightQuery(), widthQuery(), message(tooLarge)};
-        QTest::newRow("board too large for a window")
+        QTest::newRow("one row too long for memory")
             << QList<Answer>{Type("1"), Type("2147483647"), Enter()}
             << QStringList{heightQuery(), widthQuery(), message(tooLarge)};
     }
@@ -242,41 +243,29 @@ private slots:
         QCOMPARE(f.game.Length, 3);
     }
 
-    // Regression: a square size or gap whose board overflows a window's largest side crashed.
-    // The bound is the settings file's: the largest value it takes is taken, the next refused.
-    void squareSizeOrGapFollowTheSettingsFileBound_data() {
+    // Regression: a square size or gap whose board overflowed a window's largest side crashed.
+    // Any size is taken now: the window shows the board through a view that fits the screen.
+    void hugeSquareSizeOrGapIsShownThroughAView_data() {
         QTest::addColumn<int>("key");
         QTest::newRow("square size") << int(Qt::Key_N);
         QTest::newRow("gap") << int(Qt::Key_S);
     }
-    void squareSizeOrGapFollowTheSettingsFileBound() {
+    void hugeSquareSizeOrGapIsShownThroughAView() {
         QFETCH(int, key);
-        const auto fits = [key](int n) {
-            return key == Qt::Key_N ? BoardFits(3, 25, 25, 3, n) : BoardFits(3, 25, 25, n, 14);
-        };
-        QVERIFY(!fits(std::numeric_limits<int>::max()));
-        int low = 1, high = std::numeric_limits<int>::max(); // fits(low), !fits(high)
-        while (high - low > 1) {
-            const int mid = low + (high - low) / 2;
-            (fits(mid) ? low : high) = mid;
-        }
-        for (const int value : {low, high, std::numeric_limits<int>::max()}) {
-            Program p;
-            TForm1& f = *p.Form1;
-            growTwo(f);
-            f.hide(); // a board this large is never painted here
-            const Settings before = settingsOf(f);
-            DialogScript script({Type(QString::number(value)), Enter()});
-            QTest::keyClick(&f, Qt::Key(key));
-            if (value == low) {
-                QCOMPARE(script.seen.size(), 1);
-                QCOMPARE(key == Qt::Key_N ? f.game.SquareSize : f.game.SquaresDistance, value);
-            } else {
-                QCOMPARE(script.seen.size(), 2);
-                QCOMPARE(script.seen[1], message(tooLarge));
-                QVERIFY(settingsOf(f) == before);
-            }
-        }
+        const int value = std::numeric_limits<int>::max();
+        Program p;
+        TForm1& f = *p.Form1;
+        growTwo(f);
+        DialogScript script({Type(QString::number(value)), Enter()});
+        QTest::keyClick(&f, Qt::Key(key));
+        QCOMPARE(script.seen.size(), 1);
+        QCOMPARE(key == Qt::Key_N ? f.game.SquareSize : f.game.SquaresDistance, value);
+        const QRect room = f.screen()->availableGeometry();
+        QVERIFY(f.frameGeometry().width() <= room.width());
+        QVERIFY(f.frameGeometry().height() <= room.height());
+        // The game goes on and the board paints around the head.
+        f.Timer1Timer();
+        QVERIFY(!f.grab().isNull());
     }
 
     void squareSizeAndGapKeepEverySquareOnItsCell_data() {
