@@ -128,14 +128,34 @@ void BoardView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void BoardView::showHead() {
+bool BoardView::placeHead() {
     const Geometry g = game.geometry();
     const std::int64_t size = game.SquareSize;
-    viewOrigin = clamped({g.cellStart(game.HeadX) + size / 2 - width() / 2,
-                          g.cellStart(game.HeadY) + size / 2 - height() / 2});
+    const BoardPoint target = clamped({g.cellStart(game.HeadX) + size / 2 - width() / 2,
+                                       g.cellStart(game.HeadY) + size / 2 - height() / 2});
+    const bool moved = target != viewOrigin || followed != currentLayout();
+    viewOrigin = target;
     followed = currentLayout();
+    return moved;
+}
+
+void BoardView::showHead() {
+    placeHead();
     shownMarker = foodMarker();
     update();
+}
+
+void BoardView::showHead(const std::vector<Cell>& lastShown) {
+    if (placeHead()) {
+        shownMarker = foodMarker();
+        update();
+        return;
+    }
+    for (const Cell c : lastShown)
+        updateCell(c);
+    updateCell({game.HeadX, game.HeadY});
+    updateCell({game.FoodX, game.FoodY});
+    refreshFoodMarker();
 }
 
 void BoardView::followHead() {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace vermo {
 
@@ -50,6 +51,9 @@ public:
     void followHead();
     // Puts the head in the middle of the view and repaints it all: for a new game.
     void showHead();
+    // The same for a new game on an unchanged board, where the view that stays put repaints only
+    // the cells the last game showed (`lastShown`) and the new head and food.
+    void showHead(const std::vector<Cell>& lastShown);
     // Where the marker pointing to food out of sight lies; empty while the food is in view.
     QRect foodMarker() const;
     // Repaints the marker where it was and where it is now, after the food or the view moved.
@@ -63,6 +67,9 @@ private:
     using Layout = std::array<std::int64_t, 7>;
     Layout currentLayout() const;
     BoardPoint clamped(BoardPoint point) const;
+    // Puts the head in the middle of the view; true when that moved the view or the board or
+    // look changed since it was last placed.
+    bool placeHead();
     void moveView(BoardPoint target);
     void paintArea(QPainter& painter, const QRect& area);
 

@@ -264,6 +264,14 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::New1Click() {
+    // A short vermo's cells and the food are all a new game on the same board needs to repaint.
+    std::vector<Cell> lastShown;
+    const bool fewCells = game.Chain.size() <= 256;
+    if (fewCells) {
+        for (const Cell c : game.Chain)
+            lastShown.push_back(c);
+        lastShown.push_back({game.FoodX, game.FoodY});
+    }
     StatusBar1->setText(1, ScoreText(0));
     LayOutBoard(game.PendingBoardWidth, game.PendingBoardHeight, game.SquareSize,
                 game.SquaresDistance);
@@ -272,7 +280,10 @@ void TForm1::New1Click() {
     syncTimer();
     StatusBar1->setText(0, LengthText(game.Length));
     DescribeBoard();
-    Panel1->showHead();
+    if (fewCells)
+        Panel1->showHead(lastShown);
+    else
+        Panel1->showHead();
 }
 
 void TForm1::DescribeBoard() {

@@ -96,10 +96,19 @@ void Game::MoveFood() {
 
 void Game::New() {
     Score = 0;
-    ReleaseBoard();
-    BoardWidth = PendingBoardWidth;
-    BoardHeight = PendingBoardHeight;
-    BuildBoard();
+    // Only the chain's cells are ever marked, so on the same board a short chain is cleared
+    // cell by cell: a new game then costs what the last one left, not the whole board.
+    const bool sameBoard =
+        !Board.empty() && BoardWidth == PendingBoardWidth && BoardHeight == PendingBoardHeight;
+    if (sameBoard && std::int64_t(Chain.size()) * 64 < Grid::bytesFor(BoardWidth, BoardHeight)) {
+        for (const Cell c : Chain)
+            Board.at(c) = 0;
+    } else {
+        ReleaseBoard();
+        BoardWidth = PendingBoardWidth;
+        BoardHeight = PendingBoardHeight;
+        BuildBoard();
+    }
     PlaceStartPosition();
     if (DemoMode)
         DemoStart(*this);

@@ -266,6 +266,46 @@ TEST(NewGameTest, StartsAFreshGameOnThePendingSize) {
     EXPECT_EQ(game.PendingBoardHeight, 4);
 }
 
+// A new game on an unchanged board clears it whole or, for a chain short beside the board, cell by
+// cell; either way no cell of the last game stays marked.
+struct SameBoardRow {
+    const char* name;
+    int side;
+};
+
+class SameBoardTest : public ::testing::TestWithParam<SameBoardRow> {};
+
+TEST_P(SameBoardTest, NewGameLeavesEveryCellFree) {
+    const int side = GetParam().side;
+    const int centre = side / 2 + 1;
+    ScriptedRandom random;
+    Game game(random);
+    game.PendingBoardWidth = game.PendingBoardHeight = side;
+    random.QueueCell({centre + 1, centre}); // food right beside the head
+    random.Queue(Right);
+    game.New();
+    // Eat twice on the way, then run into the wall.
+    random.QueueCells({{centre + 2, centre}, {1, 1}});
+    while (game.Tick() != TickResult::Over) {
+    }
+    ASSERT_EQ(game.Length, 3);
+    random.QueueCell({1, side});
+    random.Queue(Down);
+
+    game.New();
+
+    EXPECT_TRUE(FreshBoard(game)) << "every playable cell free, the rim marked";
+    EXPECT_EQ(ChainCells(game), (std::vector<Cell>{{centre, centre}}));
+    EXPECT_EQ(game.FoodX, 1);
+    EXPECT_EQ(game.FoodY, side);
+    EXPECT_EQ(game.Length, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SameBoardTest,
+                         ::testing::Values(SameBoardRow{"small board built anew", 6},
+                                           SameBoardRow{"large board cleared by the chain", 100}),
+                         RowName<SameBoardRow>);
+
 // The start cell is not marked while the start square stands on it.
 struct FirstMovesRow {
     const char* name;

@@ -21,6 +21,7 @@
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -409,6 +410,43 @@ private slots:
         else
             expected += f.Panel1->cellRect(start);
         QCOMPARE(recorder.painted, expected);
+    }
+
+    // A new game on the same board repaints the last game's cells and the new ones, not the whole
+    // board, and what the screen then shows is what a full repaint draws.
+    void newGameRepaintsOnlyTheCellsItChanged() {
+        Program p;
+        TForm1& f = *p.Form1;
+        f.Timer1->stop();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.game.Direction = Right;
+        f.game.FoodX = f.game.HeadX + 1;
+        f.game.FoodY = f.game.HeadY;
+        f.Panel1->update(); // the food was moved by hand
+        for (int i = 0; i < 3; ++i)
+            f.Timer1Timer();
+        QCoreApplication::processEvents();
+        QRegion expected;
+        for (const Cell c : f.game.Chain)
+            expected += f.Panel1->cellRect(c);
+        expected += f.Panel1->cellRect({f.game.FoodX, f.game.FoodY});
+        PaintRecorder recorder;
+        f.Panel1->installEventFilter(&recorder);
+
+        QTest::keyClick(&f, Qt::Key_F2);
+        QTRY_VERIFY(!recorder.painted.isEmpty());
+        QCoreApplication::processEvents();
+
+        expected += f.Panel1->cellRect({f.game.HeadX, f.game.HeadY});
+        expected += f.Panel1->cellRect({f.game.FoodX, f.game.FoodY});
+        QCOMPARE(recorder.painted, expected);
+        const QPoint at = f.Panel1->mapTo(&f, QPoint(0, 0));
+        const QImage shown =
+            f.screen()
+                ->grabWindow(f.winId(), at.x(), at.y(), f.Panel1->width(), f.Panel1->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, f.Panel1->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     void gameOverStopsTheClockAndPauseDoesNothing() {
