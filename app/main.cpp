@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "scores/Unit4.h"
+#include "store/Scrambler.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv) {
     using namespace vermo;
+    // A file size limit then makes a write of the data files fail, not end the game.
+    store::IgnoreFileSizeSignal();
     Application app(argc, argv);
     try {
         // The secondary windows belong to the main window, so closing it ends the run.
