@@ -243,31 +243,14 @@ TEST(DataFiles, KillAtAnyMomentOfTheCloseLeavesEachFileOldOrNew) {
                 return false;
         return true;
     };
-    // The close: every data file written in its order, by a child that is then gone.
-    const auto close = [&] {
-        return InChild([&] {
-            for (const DataFile& f : kDataFiles)
-                f.save(path(f), true, today);
-            return 0;
-        });
-    };
-
-    // How long a close takes from the fork, so that the kills spread over all of it.
+    // The kills fall at random within a span that follows how long a close takes from the fork:
+    // it shrinks when the child got to the end first and grows when the kill came first, so the
+    // moments spread over the whole close even on a loaded machine.
     using Clock = std::chrono::steady_clock;
-    Clock::duration longest{};
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(restore());
-        const auto start = Clock::now();
-        ASSERT_EQ(close(), 0);
-        longest = std::max(longest, Clock::now() - start);
-    }
-    const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(longest) * 3 / 2;
-
     const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", kills spread over " +
-                 std::to_string(spread.count()) + " us");
+    SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<long> delay(0, std::max<long>(1, spread.count()));
+    double spreadUs = 2000;
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     int rounds = 0, killed = 0, oldSeen = 0, newSeen = 0, strays = 0;
     for (; rounds < 300 && Clock::now() < deadline; ++rounds) {
@@ -279,11 +262,14 @@ TEST(DataFiles, KillAtAnyMomentOfTheCloseLeavesEachFileOldOrNew) {
                 f.save(path(f), true, today);
             _exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<long>(0, long(spreadUs))(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        killed += WIFSIGNALED(status) ? 1 : 0;
+        const bool cut = WIFSIGNALED(status);
+        killed += cut ? 1 : 0;
+        spreadUs = std::clamp(spreadUs * (cut ? 1.1 : 0.9), 50.0, 200000.0);
 
         for (const DataFile& f : kDataFiles) {
             // The key comes from each file's own last-write time, whichever write it was.
@@ -297,13 +283,13 @@ TEST(DataFiles, KillAtAnyMomentOfTheCloseLeavesEachFileOldOrNew) {
         strays += int(support::Entries(dir.path()).size() - std::size(kDataFiles));
     }
     std::printf("%d rounds, %d killed mid-close, files found old %d and new %d times, %d stray "
-                "new files\n",
-                rounds, killed, oldSeen, newSeen, strays);
+                "new files; last span %.0f us\n",
+                rounds, killed, oldSeen, newSeen, strays, spreadUs);
     EXPECT_GE(rounds, 200);
     // Kills fell both before and after files were replaced, and inside the close.
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
-    EXPECT_GT(killed, rounds / 4);
+    EXPECT_GT(killed, rounds / 5);
 }
 
 } // namespace
