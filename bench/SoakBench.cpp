@@ -3,6 +3,7 @@
 // intervals: once the window is up it must stay flat. A game that ends starts again at once.
 //
 //   soak_bench [minutes, default 10] [seconds between samples, default 30]
+#include "app/BoardView.h"
 #include "app/Unit1.h"
 
 #include <QApplication>
