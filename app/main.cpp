@@ -2,6 +2,7 @@
 #include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "scores/Unit4.h"
+#include "store/Scrambler.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     if (WantsUserData(argc, argv))
         EnterUserDataFolder();
     QuietenPlatformNotes();
+    // A file size limit then makes a write of the data files fail, not end the game.
+    store::IgnoreFileSizeSignal();
     Application app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(AppId));
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(AppId)));

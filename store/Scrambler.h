@@ -27,15 +27,26 @@ QByteArray ScrambleText(const QByteArray& text, const QByteArray& key);
 // renders nothing falls back to the ISO date.
 QByteArray DateKey(QDate date, const QLocale& locale);
 
-// Replaces the file at path with plainText scrambled under the key of today's date, stored with
-// CR LF line ends. The file on disk is always either the old one or the complete new one, and its
-// last-write time is the very moment whose date made the key. Returns false, leaving the old file
-// as it was, when the new one cannot be written in full.
+// Replaces the regular file at path, or creates it, with plainText scrambled under the key of
+// today's date, stored with CR LF line ends. The file on disk is always either the old one or the
+// complete new one, and its last-write time is the very moment whose date made the key. Returns
+// false, leaving everything as it was, when the new one cannot be written in full or something
+// other than a regular file (a link, even a dangling one, a pipe, a socket, a device or a
+// directory) stands at path: that is never written through, followed or replaced.
 bool ScrambleFile(const QString& path, const QByteArray& plainText, const Calendar& cal = {});
 
 // The plain text of a scrambled file, decoded in memory under the key of the local date of its
-// last-write time; the file itself is not touched. A wrong key is not detected: it gives garbage.
-// nullopt when no regular file is at path, it cannot be read, or its last-write time has no date.
+// last-write time (any time the system reports, 1970-01-01 and earlier included); the file itself
+// is not touched. A wrong key is not detected: it gives garbage. nullopt when no regular file is
+// at path (a link to one does not count) or it cannot be read.
 std::optional<QByteArray> UnscrambleFile(const QString& path, const Calendar& cal = {});
+
+// Whether a regular file itself, not a link to one, has that name. The data files are read and
+// written only then.
+bool RegularFileAt(const QString& path);
+
+// Makes a write beyond the process's file size limit fail with an error instead of ending the
+// process. Leaves a handler that someone else installed alone. ScrambleFile does it itself.
+void IgnoreFileSizeSignal();
 
 } // namespace vermo::store

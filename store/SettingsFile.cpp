@@ -1,7 +1,5 @@
 #include "store/SettingsFile.h"
 
-#include <QFileInfo>
-
 #include <array>
 #include <limits>
 #include <optional>
@@ -134,7 +132,7 @@ bool SaveSettingsFile(const QString& path, const SettingsRecord& r, const Calend
 
 bool LoadSettingsFile(const QString& path, SettingsRecord& r, const SettingsCheck& acceptable,
                       const Calendar& cal) {
-    if (!QFileInfo(path).isFile())
+    if (!RegularFileAt(path))
         return false;
     const std::optional<QByteArray> text = UnscrambleFile(path, cal);
     if (!text)

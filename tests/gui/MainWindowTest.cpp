@@ -1,4 +1,5 @@
 // The real main window, offscreen, driven by real key presses.
+#include "../store/StoreTestSupport.h"
 #include "app/Application.h"
 #include "app/BoardView.h"
 #include "app/Unit1.h"
@@ -31,6 +32,8 @@
 #include <stdexcept>
 
 using namespace vermo;
+
+Q_DECLARE_METATYPE(store::support::NotAFile)
 
 namespace {
 
@@ -538,6 +541,64 @@ private slots:
         QCOMPARE(p.Form1->centralWidget()->size(), client);
         QCOMPARE(p.Form1->game.LinesColor, clBlue);
         QVERIFY(p.Form1->Timer1->isActive());
+    }
+
+    // Something other than a regular file under a data file's name is neither read at start nor
+    // written, followed or replaced at close; the game runs on its start values meanwhile.
+    void foreignEntryUnderADataFileNameStaysAsItWas_data() {
+        using store::support::NotAFile;
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<NotAFile>("entry");
+        for (const char* fileName : {"vermo.set"}) {
+            const auto row = [&](const char* what, NotAFile entry) {
+                QTest::addRow("%s %s", fileName, what) << QString::fromLatin1(fileName) << entry;
+            };
+            row("link to a sound file", NotAFile::LinkToFile);
+            row("dangling link", NotAFile::DanglingLink);
+            row("fifo", NotAFile::Fifo);
+            row("socket", NotAFile::Socket);
+            row("device", NotAFile::Device);
+            row("directory", NotAFile::Directory);
+        }
+    }
+    void foreignEntryUnderADataFileNameStaysAsItWas() {
+        using store::support::NotAFile;
+        QFETCH(QString, fileName);
+        QFETCH(NotAFile, entry);
+        QStringList before;
+        bool placed = false;
+        Program p([&](const QString& dir) {
+            const QString path = dir + QLatin1Char('/') + fileName;
+            placed = store::support::Place(entry, path);
+            // What a followed link would find: settings far from the start values.
+            if (placed && entry == NotAFile::LinkToFile)
+                placed =
+                    store::ScrambleFile(QFile::symLinkTarget(path), "3 30 20 3 14 1 0 0 0 0\n");
+            before = store::support::Snapshot(dir);
+        });
+        if (!placed && entry == NotAFile::Device)
+            QSKIP("making a device node needs a privilege this run does not have");
+        QVERIFY(placed);
+        QCOMPARE(p.status(2), QStringLiteral("Speed: 900"));
+        QCOMPARE(p.status(3), QStringLiteral("Window Size: 25 x 25"));
+        QCOMPARE(store::support::Snapshot(p.dir.path()), before);
+
+        p.Form1->close();
+        QCOMPARE(store::support::Snapshot(p.dir.path()), before);
+    }
+
+    // A last-write time at the very first moment of 1970 still names the day of the key, so the
+    // settings come back and the close keeps them.
+    void settingsWrittenAtTheFirstMomentOf1970ComeBack() {
+        const QByteArray text = "3 30 20 3 14 1 0 0 0 0\n";
+        Program p([&](const QString& dir) {
+            const store::Calendar then{QLocale::system(),
+                                       [] { return QDateTime::fromSecsSinceEpoch(0); }};
+            QVERIFY(store::ScrambleFile(dir + "/vermo.set", text, then));
+        });
+        QCOMPARE(p.status(2), QStringLiteral("Speed: 1"));
+        p.Form1->close();
+        QCOMPARE(store::UnscrambleFile(p.dataFile("vermo.set")).value_or(QByteArray()), text);
     }
 
     void savedSettingsComeBackAtTheNextStart() {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -14,9 +15,14 @@
 #include <QTime>
 
 #include <csignal>
+#include <cstring>
 #include <ostream>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 inline void PrintTo(const QDateTime& moment, std::ostream* os) {
     *os << moment.toString(Qt::ISODateWithMs).toStdString();
@@ -54,19 +60,94 @@ inline bool SetLastWrite(const QString& path, const QDateTime& moment) {
            file.setFileTime(moment, QFileDevice::FileModificationTime);
 }
 
-// What stands at a path where a data file is expected but none can be used.
-enum class NotAFile { Missing, Directory, Fifo };
+// What stands at a path where a data file is expected but none can be used. The links point into
+// the folder "elsewhere" beside the path, which holds a player's own file.
+enum class NotAFile {
+    Missing,
+    Directory,
+    Fifo,
+    LinkToFile,
+    DanglingLink,
+    LinkToDirectory,
+    Socket,
+    Device,
+};
 
+inline QString Elsewhere(const QString& path) {
+    return QFileInfo(path).dir().filePath(QStringLiteral("elsewhere"));
+}
+
+// False when it could not be placed; for a device that is a missing privilege, not a fault.
 inline bool Place(NotAFile what, const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const QString elsewhere = Elsewhere(path);
+    const auto linkTo = [&](const QString& target) {
+        return QDir().mkpath(elsewhere) &&
+               symlink(QFile::encodeName(target).constData(), native.constData()) == 0;
+    };
     switch (what) {
     case NotAFile::Missing:
         return !QFileInfo::exists(path);
     case NotAFile::Directory:
         return QDir().mkdir(path);
     case NotAFile::Fifo:
-        return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        return mkfifo(native.constData(), 0600) == 0;
+    case NotAFile::LinkToFile: {
+        const QString own = elsewhere + QStringLiteral("/own-file");
+        return QDir().mkpath(elsewhere) && WriteBytes(own, "a file of the player's own\n") &&
+               linkTo(own);
+    }
+    case NotAFile::DanglingLink:
+        return linkTo(elsewhere + QStringLiteral("/not-yet"));
+    case NotAFile::LinkToDirectory:
+        return linkTo(elsewhere);
+    case NotAFile::Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(native.size()) >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound =
+            fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            close(fd);
+        return bound;
+    }
+    case NotAFile::Device: // the null device's numbers
+        return mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
     }
     return false;
+}
+
+// Everything under a directory, links not followed: each entry's kind, where a link points, and a
+// regular file's bytes and last-write time to the nanosecond. Equal before and after means that
+// nothing was written, replaced, created or left behind.
+inline QStringList Snapshot(const QString& dir) {
+    QStringList lines;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        QString line = QDir(dir).relativeFilePath(path);
+        if (lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            lines << line + QStringLiteral(" vanished");
+            continue;
+        }
+        line += QStringLiteral(" mode %1").arg(st.st_mode, 0, 8);
+        if (S_ISLNK(st.st_mode))
+            line += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
+        if (S_ISREG(st.st_mode)) {
+            QFile file(path);
+            line += QStringLiteral(" %1.%2 ").arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec) +
+                    QString::fromLatin1(
+                        (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>").toHex());
+        }
+        lines << line;
+    }
+    lines.sort();
+    return lines;
 }
 
 // Everything in a directory, hidden entries included, so a stray temporary file shows up.
