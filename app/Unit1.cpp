@@ -7,6 +7,7 @@
 #include "ui/KeyPreview.h"
 #include "ui/PlainShortcuts.h"
 #include "ui/StatusPanels.h"
+#include "ui/WindowLook.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 
@@ -71,10 +72,7 @@ TForm1::TForm1()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ui::ClassicFont());
     setCentralWidget(Client);
     Panel1->setAccessibleName(QStringLiteral("Board"));
     // The window follows the client area, which LayOutBoard sizes; the player cannot resize it.

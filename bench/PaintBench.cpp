@@ -2,6 +2,7 @@
 // painted, so the cost should not depend on the size of the board.
 #include "Course.h"
 #include "PaintCounter.h"
+#include "WidgetBenchMain.h"
 #include "app/BoardView.h"
 
 #include <QApplication>
@@ -52,11 +53,5 @@ BENCHMARK(BM_PaintAfterTick)->Args({25, 14})->Args({25, 1})->Args({1000, 1});
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

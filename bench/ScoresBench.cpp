@@ -2,6 +2,7 @@
 // showing the window, and saving the table at close, for a file of 10 lines and one of a million.
 // Each should grow in step with the file and no faster. The counters give the heap the loaded
 // table keeps per line, and the file's size.
+#include "WidgetBenchMain.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreTable.h"
 #include "scores/ScoreTableModel.h"
@@ -125,11 +126,5 @@ BENCHMARK(BM_SaveScoreTable)->Arg(10)->Arg(1000000)->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // board repaints from the game's cells, so the length must not matter. The repaint that follows
 // is measured on its own, over a view of 1,024 x 768 pixels.
 #include "PaintCounter.h"
+#include "WidgetBenchMain.h"
 #include "app/BoardView.h"
 #include "app/SettingsCommands.h"
 #include "app/Unit1.h"
@@ -82,11 +83,5 @@ BENCHMARK(BM_RepaintAfterChange)->ArgName("length")->Arg(1)->Arg(100000)->Arg(10
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "scores/ScoreTableModel.h"
 #include "ui/KeyPreview.h"
+#include "ui/WindowLook.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,18 +19,14 @@ constexpr int GridLine = 1;
 } // namespace
 
 TForm4::TForm4(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(mainWindow, ui::SecondaryWindowFlags),
       Label1(new QLabel(QStringLiteral("List of the best players:"), this)),
       ValueListEditor1(new QTableView(this)), Button1(new QPushButton(QStringLiteral("OK"), this)),
       Scores(new ScoreTableModel(this)) {
     setWindowTitle(QStringLiteral("High Scores"));
     setAccessibleName(QStringLiteral("High Scores"));
     setFixedSize(216, 282);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ui::ClassicFont());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     pal.setColor(QPalette::WindowText, Qt::black);

@@ -1,4 +1,5 @@
 #include "windows/Unit2.h"
+#include "ui/WindowLook.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,18 +19,14 @@ QLabel* label(QWidget* parent, const QString& text, const QRect& place) {
 } // namespace
 
 TForm2::TForm2(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(mainWindow, ui::SecondaryWindowFlags),
       Label1(label(this, QStringLiteral("Vermo v1.4, a game of the Vermo project."),
                    QRect(8, 8, 245, 13))),
       Label2(label(this, QStringLiteral("Bugs: issue tracker"), QRect(75, 29, 112, 13))),
       Button1(new QPushButton(QStringLiteral("OK"), this)) {
     setWindowTitle(QStringLiteral("Author"));
     setFixedSize(261, 83);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ui::ClassicFont());
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 

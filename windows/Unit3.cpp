@@ -1,6 +1,7 @@
 #include "windows/Unit3.h"
 
 #include "ui/KeyPreview.h"
+#include "ui/WindowLook.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,16 +57,12 @@ const char* const helpText[] = {
 } // namespace
 
 TForm3::TForm3(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(mainWindow, ui::SecondaryWindowFlags),
       Label1(new QLabel(QStringLiteral("Please, read this text for help:"), this)),
       Memo1(new QPlainTextEdit(this)), Button1(new QPushButton(QStringLiteral("OK"), this)) {
     setWindowTitle(QStringLiteral("Help"));
     setFixedSize(281, 271);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ui::ClassicFont());
 
     Label1->setGeometry(71, 8, 139, 13);
     Label1->setTextFormat(Qt::PlainText);
