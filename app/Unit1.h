@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "game/Random.h"
+#include "scores/ScoreFile.h"
 
 #include <QMainWindow>
 
@@ -109,8 +110,9 @@ private:
     void SaveSettingsFile();
     void LoadScoreTable();
     void SaveScoreTable();
-    // The score file was there at the start but could not be read, so it is not overwritten.
-    bool scoreFileUnreadable = false;
+    // What stood at the score file's name at the start; a file that could not be read then is
+    // not overwritten.
+    ScoreFileState scoreFileAtStart = ScoreFileState::Absent;
 
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;

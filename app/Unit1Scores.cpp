@@ -5,8 +5,6 @@
 #include "scores/Unit4.h"
 #include "ui/Centring.h"
 
-#include <QFileInfo>
-
 namespace vermo {
 
 namespace {
@@ -24,7 +22,7 @@ void TForm1::LoadScoreTable() {
     if (!Form4)
         return;
     LoadedScores loaded = LoadScoreFile(scoreFileName);
-    scoreFileUnreadable = loaded.state == ScoreFileState::Unreadable;
+    scoreFileAtStart = loaded.state;
     if (loaded.state == ScoreFileState::Loaded)
         Form4->Scores->setLines(std::move(loaded.lines));
 }
@@ -34,10 +32,8 @@ void TForm1::SaveScoreTable() {
         return;
     // A file that could not be read at the start still holds the player's scores, which this
     // run's table never saw; it is left for a later run to read.
-    const QFileInfo existing(scoreFileName);
-    if (scoreFileUnreadable && (existing.exists() || existing.isSymLink()))
-        return;
-    SaveScoreFile(scoreFileName, Form4->Scores->table().Text());
+    if (MaySaveScoreFile(scoreFileName, scoreFileAtStart))
+        SaveScoreFile(scoreFileName, Form4->Scores->table().Text());
 }
 
 } // namespace vermo

@@ -3,15 +3,13 @@
 #include "scores/ScoreTable.h"
 #include "store/TextMode.h"
 
-#include <QFileInfo>
-
 #include <optional>
 
 namespace vermo {
 
 LoadedScores LoadScoreFile(const QString& path, const store::Calendar& cal) {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    // Looked at without following a link: a link is there even when what it names is not.
+    if (store::NothingAt(path))
         return {};
     const std::optional<QByteArray> text = store::UnscrambleFile(path, cal);
     if (!text)
@@ -25,6 +23,10 @@ LoadedScores LoadScoreFile(const QString& path, const store::Calendar& cal) {
 bool SaveScoreFile(const QString& path, const QByteArray& tableText, const store::Calendar& cal) {
     // The scrambler works on the text as text mode reads it, with LF for each CR LF.
     return store::ScrambleFile(path, store::FromTextMode(tableText), cal);
+}
+
+bool MaySaveScoreFile(const QString& path, ScoreFileState atStart) {
+    return atStart != ScoreFileState::Unreadable || store::NothingAt(path);
 }
 
 } // namespace vermo

@@ -10,9 +10,10 @@ namespace vermo {
 
 // What stood at the score file's path when the game started.
 enum class ScoreFileState {
-    Absent,     // nothing: the table keeps its default rows
-    Unreadable, // something that could not be read; it must not be replaced by a table that
-                // never saw it
+    Absent,     // nothing, not even a dangling link: the table keeps its default rows
+    Unreadable, // anything but a regular file that could be read (a link, a pipe, a socket, a
+                // device, a directory, or a file the game may not read); it must not be
+                // replaced by a table that never saw it
     Loaded,     // read, and scrambled again under today's date
 };
 
@@ -28,5 +29,10 @@ LoadedScores LoadScoreFile(const QString& path, const store::Calendar& cal = {})
 // not be replaced, which leaves it as it was.
 bool SaveScoreFile(const QString& path, const QByteArray& tableText,
                    const store::Calendar& cal = {});
+
+// Whether the close may write the table: always after a start that read the file or found
+// nothing, but after a start that found something it could not read only when that is gone and
+// nothing at all stands at path now.
+bool MaySaveScoreFile(const QString& path, ScoreFileState atStart);
 
 } // namespace vermo

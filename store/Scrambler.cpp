@@ -212,6 +212,10 @@ bool RegularFileAt(const QString& path) {
     return EntryAt(QFile::encodeName(path)) == Entry::Regular;
 }
 
+bool NothingAt(const QString& path) {
+    return EntryAt(QFile::encodeName(path)) == Entry::Missing;
+}
+
 QByteArray ScrambleText(const QByteArray& text, const QByteArray& key) {
     if (key.isEmpty())
         return text;

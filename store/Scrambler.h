@@ -45,6 +45,10 @@ std::optional<QByteArray> UnscrambleFile(const QString& path, const Calendar& ca
 // written only then.
 bool RegularFileAt(const QString& path);
 
+// Whether nothing at all, not even a dangling link, has that name: a data file that is not there
+// may be created. A name that cannot be looked up counts as taken.
+bool NothingAt(const QString& path);
+
 // Makes a write beyond the process's file size limit fail with an error instead of ending the
 // process. Leaves a handler that someone else installed alone. ScrambleFile does it itself.
 void IgnoreFileSizeSignal();

@@ -3,6 +3,9 @@
 #include "app/Application.h"
 #include "app/BoardView.h"
 #include "app/Unit1.h"
+#include "scores/ScoreFile.h"
+#include "scores/ScoreTable.h"
+#include "scores/ScoreTableModel.h"
 #include "scores/Unit4.h"
 #include "store/Scrambler.h"
 #include "store/SettingsFile.h"
@@ -23,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -544,17 +548,19 @@ private slots:
     }
 
     // Something other than a regular file under a data file's name is neither read at start nor
-    // written, followed or replaced at close; the game runs on its start values meanwhile.
+    // written, followed or replaced at close; the game runs on its start values meanwhile, and
+    // the other data file is still written as usual.
     void foreignEntryUnderADataFileNameStaysAsItWas_data() {
         using store::support::NotAFile;
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<NotAFile>("entry");
-        for (const char* fileName : {"vermo.set"}) {
+        for (const char* fileName : {"vermo.set", "vermo.sco"}) {
             const auto row = [&](const char* what, NotAFile entry) {
                 QTest::addRow("%s %s", fileName, what) << QString::fromLatin1(fileName) << entry;
             };
             row("link to a sound file", NotAFile::LinkToFile);
             row("dangling link", NotAFile::DanglingLink);
+            row("link to a directory", NotAFile::LinkToDirectory);
             row("fifo", NotAFile::Fifo);
             row("socket", NotAFile::Socket);
             row("device", NotAFile::Device);
@@ -565,15 +571,21 @@ private slots:
         using store::support::NotAFile;
         QFETCH(QString, fileName);
         QFETCH(NotAFile, entry);
+        const bool settings = fileName == QLatin1String("vermo.set");
+        const QString otherName =
+            settings ? QStringLiteral("vermo.sco") : QStringLiteral("vermo.set");
         QStringList before;
         bool placed = false;
         Program p([&](const QString& dir) {
             const QString path = dir + QLatin1Char('/') + fileName;
             placed = store::support::Place(entry, path);
-            // What a followed link would find: settings far from the start values.
+            // What a followed link would find: settings far from the start values, or a table
+            // other than the default one.
             if (placed && entry == NotAFile::LinkToFile)
-                placed =
-                    store::ScrambleFile(QFile::symLinkTarget(path), "3 30 20 3 14 1 0 0 0 0\n");
+                placed = settings ? store::ScrambleFile(QFile::symLinkTarget(path),
+                                                        "3 30 20 3 14 1 0 0 0 0\n")
+                                  : SaveScoreFile(QFile::symLinkTarget(path),
+                                                  ScoreTable({"Followed=99999"}).Text());
             before = store::support::Snapshot(dir);
         });
         if (!placed && entry == NotAFile::Device)
@@ -581,10 +593,18 @@ private slots:
         QVERIFY(placed);
         QCOMPARE(p.status(2), QStringLiteral("Speed: 900"));
         QCOMPARE(p.status(3), QStringLiteral("Window Size: 25 x 25"));
+        QCOMPARE(p.Form4->Scores->table().Lines(), ScoreTable::DefaultLines());
+        QCOMPARE(p.Form4->ValueListEditor1->model()->rowCount(), 10);
         QCOMPARE(store::support::Snapshot(p.dir.path()), before);
 
         p.Form1->close();
-        QCOMPARE(store::support::Snapshot(p.dir.path()), before);
+        // The close writes the other data file, and leaves everything else as it found it: the
+        // entry, whatever it leads to, and no new file beside them.
+        QVERIFY(store::RegularFileAt(p.dataFile(otherName.toLatin1().constData())));
+        QStringList after = store::support::Snapshot(p.dir.path());
+        after.removeIf(
+            [&](const QString& line) { return line.startsWith(otherName + QLatin1Char(' ')); });
+        QCOMPARE(after, before);
     }
 
     // A last-write time at the very first moment of 1970 still names the day of the key, so the

@@ -158,6 +158,58 @@ INSTANTIATE_TEST_SUITE_P(
                     ScoreFileState::Unreadable, 0}),
     testing::RowName<BadFileCase>);
 
+// Whatever stands at the name is looked at without following it: only nothing at all is absent,
+// and anything but a regular file keeps the close away for as long as it stands there.
+struct EntryCase {
+    const char* name;
+    NotAFile entry;
+    ScoreFileState state;
+    friend void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScoreFileEntry : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(ScoreFileEntry, DecidesWhetherTheCloseMayWrite) {
+    const EntryCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vermo.sco");
+    if (!store::support::Place(c.entry, path)) {
+        if (c.entry == NotAFile::Device)
+            GTEST_SKIP() << "making a device node needs a privilege this run does not have";
+        FAIL() << "could not place " << c.name;
+    }
+    // A followed link would find a sound score file.
+    if (c.entry == NotAFile::LinkToFile) {
+        ASSERT_TRUE(SaveScoreFile(QFile::symLinkTarget(path), ScoreTable().Text(),
+                                  FixedCalendar(kWritten)));
+    }
+
+    const LoadedScores loaded = LoadScoreFile(path, FixedCalendar(kToday));
+
+    EXPECT_EQ(loaded.state, c.state);
+    EXPECT_TRUE(loaded.lines.isEmpty());
+    EXPECT_EQ(MaySaveScoreFile(path, loaded.state), c.state == ScoreFileState::Absent);
+    // Once it is gone, the close may write a new file in its place.
+    const QByteArray native = QFile::encodeName(path);
+    if (c.entry != NotAFile::Missing) {
+        ASSERT_TRUE(unlink(native.constData()) == 0 || rmdir(native.constData()) == 0);
+    }
+    EXPECT_TRUE(MaySaveScoreFile(path, loaded.state));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScoreFileEntry,
+    ::testing::Values(EntryCase{"Nothing", NotAFile::Missing, ScoreFileState::Absent},
+                      EntryCase{"LinkToFile", NotAFile::LinkToFile, ScoreFileState::Unreadable},
+                      EntryCase{"DanglingLink", NotAFile::DanglingLink, ScoreFileState::Unreadable},
+                      EntryCase{"LinkToDirectory", NotAFile::LinkToDirectory,
+                                ScoreFileState::Unreadable},
+                      EntryCase{"Fifo", NotAFile::Fifo, ScoreFileState::Unreadable},
+                      EntryCase{"Socket", NotAFile::Socket, ScoreFileState::Unreadable},
+                      EntryCase{"Device", NotAFile::Device, ScoreFileState::Unreadable},
+                      EntryCase{"Directory", NotAFile::Directory, ScoreFileState::Unreadable}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ScoreFile, HundredThousandLinesGoBackAsTheyCame) {
     QTemporaryDir dir;
     const QString path = dir.filePath("vermo.sco");

@@ -3,10 +3,14 @@
 // The game's data files, each driven through the store functions its owner calls at start-up and
 // at close, so that every test of how the files are reached runs for all of them.
 
+#include "scores/ScoreFile.h"
+#include "scores/ScoreTable.h"
 #include "store/Scrambler.h"
 #include "store/SettingsFile.h"
+#include "store/TextMode.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -61,9 +65,35 @@ inline std::optional<QByteArray> Load(const QString& path, const Calendar& cal) 
 
 } // namespace settings
 
+namespace scores {
+
+// A short table of an older run, with a name beyond 7 bits, and the ten rows a first run writes.
+inline const QList<QByteArray> kOld{"Ren\xE9=9000", "Bo=4100", "Al=1=2"};
+inline const QList<QByteArray> kNew = ScoreTable::DefaultLines();
+
+// The table's text as the scrambler sees it, with LF for each CR LF.
+inline QByteArray Plain(const QList<QByteArray>& lines) {
+    return FromTextMode(ScoreTable(lines).Text());
+}
+
+inline bool Save(const QString& path, bool newContent, const Calendar& cal) {
+    return SaveScoreFile(path, ScoreTable(newContent ? kNew : kOld).Text(), cal);
+}
+
+inline std::optional<QByteArray> Load(const QString& path, const Calendar& cal) {
+    const LoadedScores loaded = LoadScoreFile(path, cal);
+    if (loaded.state != ScoreFileState::Loaded)
+        return std::nullopt;
+    return Plain(loaded.lines);
+}
+
+} // namespace scores
+
 inline const DataFile kDataFiles[] = {
     {"SettingsFile", "vermo.set", SettingsText(settings::kOld), SettingsText(settings::kNew),
      settings::Save, settings::Load},
+    {"ScoreFile", "vermo.sco", scores::Plain(scores::kOld), scores::Plain(scores::kNew),
+     scores::Save, scores::Load},
 };
 
 } // namespace vermo::store::support

@@ -1,0 +1,81 @@
+// The score file as the game meets it at start-up: any bytes on disk, decoded under the key of
+// their last-write date, split into lines, kept as they decoded when the start writes them anew,
+// and written back at the close the way the game writes its table.
+#include "scores/ScoreFile.h"
+#include "scores/ScoreTable.h"
+#include "store/Scrambler.h"
+#include "store/TextMode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+using namespace vermo;
+
+namespace {
+
+// A memory file system, where one is at hand, keeps the runs fast.
+QTemporaryDir& Folder() {
+    static const auto dir = std::make_unique<QTemporaryDir>(
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vermo-fuzz-XXXXXX")
+                                                  : QDir::tempPath() + "/vermo-fuzz-XXXXXX");
+    return *dir;
+}
+
+store::Calendar On(int year, int month, int day) {
+    const QDateTime moment(QDate(year, month, day), QTime(12, 0));
+    return {QLocale(QLocale::English, QLocale::UnitedStates), [moment] { return moment; }};
+}
+
+// What the close would write: the table's lines, each ended by CR LF.
+QByteArray TableText(const QList<QByteArray>& lines) {
+    return ScoreTable(lines).Text();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString path = Folder().filePath(QStringLiteral("vermo.sco"));
+    const auto written = On(2024, 3, 8), today = On(2024, 3, 9), tomorrow = On(2024, 3, 10);
+
+    // The bytes as another run left them, on the day they were written.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() ||
+        !file.setFileTime(written.now(), QFileDevice::FileModificationTime))
+        std::abort();
+    file.close();
+    const std::optional<QByteArray> decoded = store::UnscrambleFile(path, today);
+    if (!decoded || decoded->size() > bytes.size())
+        std::abort();
+
+    // The start takes the lines as the reader splits them: none holds a line break or a NUL.
+    const LoadedScores loaded = LoadScoreFile(path, today);
+    if (loaded.state != ScoreFileState::Loaded || loaded.lines != ScoreTable::ReadLines(*decoded))
+        std::abort();
+    for (const QByteArray& line : loaded.lines)
+        if (line.contains('\r') || line.contains('\n') || line.contains('\0'))
+            std::abort();
+    // The lines read again from the text the close writes are the same lines.
+    const QByteArray text = TableText(loaded.lines);
+    if (ScoreTable::ReadLines(text) != loaded.lines)
+        std::abort();
+    // The start keeps every decoded byte, even those after a NUL, under today's key.
+    if (store::UnscrambleFile(path, today) != decoded)
+        std::abort();
+
+    // The close writes the table, and the next start reads the same lines from it.
+    if (!SaveScoreFile(path, text, tomorrow) ||
+        store::UnscrambleFile(path, tomorrow) != store::FromTextMode(text))
+        std::abort();
+    const LoadedScores again = LoadScoreFile(path, tomorrow);
+    if (again.state != ScoreFileState::Loaded || again.lines != loaded.lines)
+        std::abort();
+    return 0;
+}
