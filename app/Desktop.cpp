@@ -46,9 +46,10 @@ namespace {
 QtMessageHandler qtOutput = nullptr;
 
 void dropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    // The offscreen and minimal platforms have no window manager to hold a window's size; the
-    // fixed size is kept by the layout all the same.
-    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+    // The offscreen and minimal platforms have no window manager to hold a window's size or
+    // stacking; the layout keeps the size all the same, and there is nothing to stack above.
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()") ||
+        message == QLatin1String("This plugin does not support raise()"))
         return;
     qtOutput(type, context, message);
 }

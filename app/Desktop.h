@@ -22,8 +22,8 @@ std::string UserDataFolder(const char* xdgDataHome, const char* home);
 // makes it the working directory. Returns false, and stays where it is, when either fails.
 bool EnterUserDataFolder();
 
-// Drops the one message Qt's windowless platforms print for every fixed-size window; anything
-// else goes on to Qt's own output. Call before the application object exists.
+// Drops the two notes Qt's windowless platforms print for every fixed-size or raised window;
+// anything else goes on to Qt's own output. Call before the application object exists.
 void QuietenPlatformNotes();
 
 } // namespace vermo

@@ -1,6 +1,8 @@
 // What assistive technology reads from the real windows, through Qt's accessibility interfaces.
+#include "Program.h"
 #include "app/Application.h"
 #include "app/BoardView.h"
+#include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "scores/Unit4.h"
 #include "ui/MessageBox.h"
@@ -24,6 +26,8 @@
 #include <memory>
 
 using namespace vermo;
+using test::Program;
+using test::whenModal;
 
 namespace {
 
@@ -51,63 +55,16 @@ QStringList childNames(QAccessibleInterface* parent, QAccessible::Role role) {
     return names;
 }
 
-// The whole program in a working directory of its own, clock stopped.
-struct Program {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    std::unique_ptr<TForm1> Form1;
-    TForm2* Form2;
-    TForm4* Form4;
-    TForm3* Form3;
-
-    Program() {
-        QDir::setCurrent(dir.path());
-        Form1 = std::make_unique<TForm1>();
-        Form2 = new TForm2(Form1.get());
-        Form4 = new TForm4(Form1.get());
-        Form3 = new TForm3(Form1.get());
-        Form1->attach(Form2, Form3, Form4);
-        Form1->show();
-        Form1->Timer1->stop();
-    }
-    ~Program() {
-        Form1.reset();
-        QDir::setCurrent(previousDir);
-    }
-};
-
-// Runs `answer` on the modal dialog as soon as one is open.
-void whenModal(std::function<void(QWidget*)> answer) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(modal);
-        }
-    });
-    poll->start();
-}
-
 } // namespace
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        // The offscreen platform warns about every fixed-size window; that says nothing here.
-        static QtMessageHandler testlog = nullptr;
-        testlog = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                if (!message.contains(QLatin1String("propagateSizeHints")))
-                    testlog(type, context, message);
-            });
-    }
+    void initTestCase() { QuietenPlatformNotes(); }
 
     void mainWindowBoardAndStatusBarAreNamed() {
-        Program p;
+        Program p({}, Program::Stopped);
         TForm1& f = *p.Form1;
         QCOMPARE(nameOf(&f), QStringLiteral("Vermo v1.4"));
         QCOMPARE(face(&f)->role(), QAccessible::Window);
@@ -120,7 +77,7 @@ private slots:
     }
 
     void menusAndTheirCommandsAreNamed() {
-        Program p;
+        Program p({}, Program::Stopped);
         TForm1& f = *p.Form1;
         QAccessibleInterface* bar = face(f.menuBar());
         QCOMPARE(bar->role(), QAccessible::MenuBar);
@@ -150,7 +107,7 @@ private slots:
     // by a plain move: Qt announces every description it is given, even an equal one, so a
     // move must not hand it a new string.
     void boardDescriptionChangesWithTheGameNotWithEveryMove() {
-        Program p;
+        Program p({}, Program::Stopped);
         TForm1& f = *p.Form1;
         const QString before = f.Panel1->accessibleDescription();
         QCOMPARE(before, QStringLiteral("25 columns by 25 rows, length 1, score 0"));
@@ -177,7 +134,7 @@ private slots:
     }
 
     void messageBoxReadsCaptionTextAndButton() {
-        Program p;
+        Program p({}, Program::Stopped);
         QString name, button;
         QStringList texts;
         whenModal([&](QWidget* box) {
@@ -197,7 +154,7 @@ private slots:
     }
 
     void textQueryNamesItsEditBoxByThePrompt() {
-        Program p;
+        Program p({}, Program::Stopped);
         QString dialog, edit;
         QStringList buttons;
         whenModal([&](QWidget* modal) {
@@ -220,7 +177,7 @@ private slots:
     // Every secondary window and each of its controls has a name; labels and buttons are read
     // by what they show.
     void secondaryWindowsAreNamed() {
-        Program p;
+        Program p({}, Program::Stopped);
         for (QWidget* window : {static_cast<QWidget*>(p.Form2), static_cast<QWidget*>(p.Form3),
                                 static_cast<QWidget*>(p.Form4)}) {
             QVERIFY(!nameOf(window).isEmpty());

@@ -1,7 +1,9 @@
 // The main window on an offscreen screen of 1024 by 768 pixels: a board that fits is shown whole
 // as ever, a larger one through a view that fits the screen and follows the head.
 #include "app/BoardView.h"
+#include "Program.h"
 #include "app/Application.h"
+#include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "store/SettingsFile.h"
 #include "ui/Colors.h"
@@ -25,23 +27,16 @@ namespace {
 constexpr int ScreenWidth = 1024;
 constexpr int ScreenHeight = 768;
 
-// The main window started in a working directory of its own with these settings.
-struct Program {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    std::unique_ptr<TForm1> Form1;
-
-    explicit Program(const store::SettingsRecord& settings) {
-        QDir::setCurrent(dir.path());
-        store::SaveSettingsFile(dir.filePath("vermo.set"), settings);
-        Form1 = std::make_unique<TForm1>();
-        Form1->show();
-        Form1->Timer1->stop();
+// The whole program started on a board of its own, clock stopped.
+struct Program : test::Program {
+    explicit Program(const store::SettingsRecord& settings)
+        : test::Program(
+              [&settings](const QString& folder) {
+                  store::SaveSettingsFile(QDir(folder).filePath(QStringLiteral("vermo.set")),
+                                          settings);
+              },
+              Stopped) {
         QCoreApplication::processEvents();
-    }
-    ~Program() {
-        Form1.reset();
-        QDir::setCurrent(previousDir);
     }
 };
 
@@ -113,12 +108,7 @@ class BoardViewTest : public QObject {
 
 private slots:
     void initTestCase() {
-        static QtMessageHandler testlog = nullptr;
-        testlog = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                if (!message.contains(QLatin1String("propagateSizeHints")))
-                    testlog(type, context, message);
-            });
+        QuietenPlatformNotes();
         QCOMPARE(QGuiApplication::primaryScreen()->geometry(),
                  QRect(0, 0, ScreenWidth, ScreenHeight));
     }

@@ -58,15 +58,7 @@ class DesktopTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        // The offscreen platform warns about every fixed-size window; that says nothing here.
-        static QtMessageHandler testlog = nullptr;
-        testlog = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                if (!message.contains(QLatin1String("propagateSizeHints")))
-                    testlog(type, context, message);
-            });
-    }
+    void initTestCase() { QuietenPlatformNotes(); }
 
     void userDataFolderComesFromAnAbsolutePath_data() {
         QTest::addColumn<QByteArray>("xdgDataHome");

@@ -1,7 +1,9 @@
 // The real main window, offscreen, driven by real key presses.
 #include "../store/StoreTestSupport.h"
+#include "Program.h"
 #include "app/Application.h"
 #include "app/BoardView.h"
+#include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreTable.h"
@@ -36,53 +38,12 @@
 #include <stdexcept>
 
 using namespace vermo;
+using test::Program;
+using test::whenModal;
 
 Q_DECLARE_METATYPE(store::support::NotAFile)
 
 namespace {
-
-// A whole program in a working directory of its own, as the entry point builds it.
-struct Program {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    std::unique_ptr<TForm1> Form1;
-    TForm2* Form2 = nullptr;
-    TForm4* Form4 = nullptr;
-    TForm3* Form3 = nullptr;
-
-    explicit Program(const std::function<void(const QString&)>& prepare = {}) {
-        QDir::setCurrent(dir.path());
-        if (prepare)
-            prepare(dir.path());
-        Form1 = std::make_unique<TForm1>();
-        Form2 = new TForm2(Form1.get());
-        Form4 = new TForm4(Form1.get());
-        Form3 = new TForm3(Form1.get());
-        Form1->attach(Form2, Form3, Form4);
-        Form1->show();
-    }
-    ~Program() {
-        Form1.reset();
-        QDir::setCurrent(previousDir);
-    }
-    QString status(int panel) const { return Form1->StatusBar1->text(panel); }
-    QString caption(QAction* action) const { return ui::PlainShortcuts::caption(action); }
-    QString dataFile(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-};
-
-// Runs `answer` on the modal dialog as soon as one is open.
-void whenModal(std::function<void(QWidget*)> answer) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(modal);
-        }
-    });
-    poll->start();
-}
 
 QRgb rgb(std::uint32_t color, const QWidget* w) {
     return ui::ToQColor(color, w->palette()).rgb();
@@ -113,15 +74,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        // The offscreen platform warns about every fixed-size window; that says nothing here.
-        static QtMessageHandler testlog = nullptr;
-        testlog = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                if (!message.contains(QLatin1String("propagateSizeHints")))
-                    testlog(type, context, message);
-            });
-    }
+    void initTestCase() { QuietenPlatformNotes(); }
 
     void firstStartShowsTheDesign() {
         Program p;
@@ -229,12 +182,12 @@ private slots:
         Program p;
         TForm1& f = *p.Form1;
         QTest::keyClick(&f, Qt::Key_F3);
-        QCOMPARE(p.caption(f.Pause1), QStringLiteral("Unpause"));
+        QCOMPARE(ui::PlainShortcuts::caption(f.Pause1), QStringLiteral("Unpause"));
         QTest::keyClick(&f, Qt::Key_F2, Qt::ShiftModifier);
         QTest::keyClick(&f, Qt::Key_F3, Qt::ControlModifier);
         QTest::keyClick(&f, Qt::Key_Q, Qt::ControlModifier);
         QTest::keyClick(&f, Qt::Key_Q, Qt::AltModifier);
-        QCOMPARE(p.caption(f.Pause1), QStringLiteral("Unpause"));
+        QCOMPARE(ui::PlainShortcuts::caption(f.Pause1), QStringLiteral("Unpause"));
         QVERIFY(f.isVisible());
         QVERIFY(!QFile::exists(p.dataFile("vermo.set")));
     }
@@ -251,7 +204,7 @@ private slots:
         p.Form3->show();
         p.Form3->activateWindow();
         QTest::keyClick(p.Form3->Memo1, Qt::Key_F3);
-        QCOMPARE(p.caption(p.Form1->Pause1), QStringLiteral("Unpause"));
+        QCOMPARE(ui::PlainShortcuts::caption(p.Form1->Pause1), QStringLiteral("Unpause"));
         QTest::keyClick(p.Form3->Memo1, Qt::Key_Q);
         QVERIFY(!p.Form1->isVisible());
     }
@@ -268,7 +221,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_F3);
         QCOMPARE(edit->text(), QStringLiteral("q"));
         QVERIFY(p.Form1->isVisible());
-        QCOMPARE(p.caption(p.Form1->Pause1), QStringLiteral("Pause"));
+        QCOMPARE(ui::PlainShortcuts::caption(p.Form1->Pause1), QStringLiteral("Pause"));
     }
 
     void menuShowsEveryCommandWithItsKey() {
@@ -306,7 +259,7 @@ private slots:
         TForm1& f = *p.Form1;
         QTest::keyClick(&f, Qt::Key_F3);
         QVERIFY(!f.Timer1->isActive());
-        QCOMPARE(p.caption(f.Pause1), QStringLiteral("Unpause"));
+        QCOMPARE(ui::PlainShortcuts::caption(f.Pause1), QStringLiteral("Unpause"));
 
         // Eat once so that New has something to reset.
         f.game.Paused = false;
@@ -319,7 +272,7 @@ private slots:
         f.game.Paused = true;
 
         QTest::keyClick(&f, Qt::Key_F2);
-        QCOMPARE(p.caption(f.Pause1), QStringLiteral("Pause"));
+        QCOMPARE(ui::PlainShortcuts::caption(f.Pause1), QStringLiteral("Pause"));
         QVERIFY(f.Timer1->isActive());
         QCOMPARE(p.status(0), QStringLiteral("Length: 1"));
         QCOMPARE(p.status(1), QStringLiteral("Score: 0"));
@@ -469,7 +422,7 @@ private slots:
         QVERIFY(f.game.GameOver);
         QVERIFY(!f.Timer1->isActive());
         QTest::keyClick(&f, Qt::Key_F3);
-        QCOMPARE(p.caption(f.Pause1), QStringLiteral("Pause"));
+        QCOMPARE(ui::PlainShortcuts::caption(f.Pause1), QStringLiteral("Pause"));
         QVERIFY(!f.Timer1->isActive());
         QCOMPARE(p.status(0), length);
     }

@@ -24,8 +24,11 @@
 
 namespace vermo::test {
 
-// As the entry point builds it: the main window first, then About, High Scores and Help.
+// As the entry point builds it: the main window first, then About, High Scores and Help. `prepare`
+// runs in the working directory before the windows exist, to lay down data files.
 struct Program {
+    enum Clock { Running, Stopped };
+
     QTemporaryDir dir;
     QString previousDir = QDir::currentPath();
     std::unique_ptr<TForm1> Form1;
@@ -33,21 +36,41 @@ struct Program {
     TForm4* Form4 = nullptr;
     TForm3* Form3 = nullptr;
 
-    Program() {
+    explicit Program(const std::function<void(const QString&)>& prepare = {},
+                     Clock clock = Running) {
         QDir::setCurrent(dir.path());
+        if (prepare)
+            prepare(dir.path());
         Form1 = std::make_unique<TForm1>();
         Form2 = new TForm2(Form1.get());
         Form4 = new TForm4(Form1.get());
         Form3 = new TForm3(Form1.get());
         Form1->attach(Form2, Form3, Form4);
         Form1->show();
+        if (clock == Stopped)
+            Form1->Timer1->stop();
     }
     ~Program() {
         Form1.reset();
         QDir::setCurrent(previousDir);
     }
     QString status(int panel) const { return Form1->StatusBar1->text(panel); }
+    QString dataFile(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
+
+// Runs `answer` on the modal dialog as soon as one is open.
+inline void whenModal(std::function<void(QWidget*)> answer) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            answer(modal);
+        }
+    });
+    poll->start();
+}
 
 // One line for what a dialog shows: a query's caption, prompt and starting text and whether all of
 // it is selected; a message box's caption and text; the colour a colour dialog opens on.

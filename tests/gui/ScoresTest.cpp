@@ -1,6 +1,8 @@
 // The High Scores window and the end of a game, on the real windows offscreen, with the real
 // message boxes and name query answered by simulated keys.
+#include "Program.h"
 #include "app/Application.h"
+#include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "scores/FinishGame.h"
 #include "scores/ScoreFile.h"
@@ -35,30 +37,17 @@ namespace {
 
 using Lines = QList<QByteArray>;
 
-// A whole program in a working directory of its own, as the entry point builds it. Its clock is
-// stopped unless a test wants the vermo to move, so no game ends behind a test's back.
-struct Program {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    std::unique_ptr<TForm1> Form1;
-    TForm4* Form4 = nullptr;
+// The whole program with its clock stopped unless a test wants the vermo to move, so no game ends
+// behind a test's back. `prepare` gets the score file's path.
+struct Program : test::Program {
+    explicit Program(const std::function<void(const QString&)>& prepare = {})
+        : test::Program(
+              [&prepare](const QString& folder) {
+                  if (prepare)
+                      prepare(QDir(folder).filePath(QStringLiteral("vermo.sco")));
+              },
+              Stopped) {}
 
-    explicit Program(const std::function<void(const QString&)>& prepare = {}) {
-        QDir::setCurrent(dir.path());
-        if (prepare)
-            prepare(dir.filePath(QStringLiteral("vermo.sco")));
-        Form1 = std::make_unique<TForm1>();
-        auto* Form2 = new TForm2(Form1.get());
-        Form4 = new TForm4(Form1.get());
-        auto* Form3 = new TForm3(Form1.get());
-        Form1->attach(Form2, Form3, Form4);
-        Form1->show();
-        Form1->Timer1->stop();
-    }
-    ~Program() {
-        Form1.reset();
-        QDir::setCurrent(previousDir);
-    }
     QString scoreFile() const { return dir.filePath(QStringLiteral("vermo.sco")); }
     const Lines& table() const { return Form4->Scores->table().Lines(); }
     QString cell(int row, int column) const {
@@ -179,16 +168,7 @@ class ScoresTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        // The offscreen platform warns about every fixed-size window; that says nothing here.
-        static QtMessageHandler testlog = nullptr;
-        testlog = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                if (!message.contains(QLatin1String("propagateSizeHints")) &&
-                    !message.contains(QLatin1String("does not support raise()")))
-                    testlog(type, context, message);
-            });
-    }
+    void initTestCase() { QuietenPlatformNotes(); }
 
     void windowIsLaidOutAsDesigned() {
         Program p;
@@ -228,7 +208,6 @@ private slots:
         QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-
     }
 
     void showsTheTenDefaultRowsInFull() {
