@@ -334,9 +334,8 @@ void TForm1::LoadSettingsFile() {
     // The record is judged whole; when the game could not run it, the fields from the first one
     // that makes it unrunnable keep their values.
     const auto playable = [](const store::SettingsRecord& s) {
-        return BoardFits(s.BorderWidth, s.BoardWidth, s.BoardHeight, s.SquaresDistance,
-                         s.SquareSize) &&
-               s.Speed >= 1 && s.Speed <= Game::MaxSpeed;
+        return SettingsRunnable(s.BorderWidth, s.BoardWidth, s.BoardHeight, s.SquaresDistance,
+                                s.SquareSize, s.Speed);
     };
     if (!store::LoadSettingsFile(settingsFileName, r, playable))
         return;

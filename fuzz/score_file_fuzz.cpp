@@ -1,6 +1,7 @@
 // The score file as the game meets it at start-up: any bytes on disk, decoded under the key of
 // their last-write date, split into lines, kept as they decoded when the start writes them anew,
 // and written back at the close the way the game writes its table.
+#include "FuzzFolder.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreTable.h"
 #include "store/Scrambler.h"
@@ -18,14 +19,6 @@
 using namespace vermo;
 
 namespace {
-
-// A memory file system, where one is at hand, keeps the runs fast.
-QTemporaryDir& Folder() {
-    static const auto dir = std::make_unique<QTemporaryDir>(
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vermo-fuzz-XXXXXX")
-                                                  : QDir::tempPath() + "/vermo-fuzz-XXXXXX");
-    return *dir;
-}
 
 store::Calendar On(int year, int month, int day) {
     const QDateTime moment(QDate(year, month, day), QTime(12, 0));

@@ -1,5 +1,6 @@
 // The scrambler's round trip: in memory under any key, and through a real file under the key of
 // any day a file system keeps, in several date formats.
+#include "FuzzFolder.h"
 #include "store/Scrambler.h"
 
 #include <QDir>
@@ -14,14 +15,6 @@
 using namespace vermo::store;
 
 namespace {
-
-// A memory file system, where one is at hand, keeps the runs fast.
-QTemporaryDir& Folder() {
-    static const auto dir = std::make_unique<QTemporaryDir>(
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vermo-fuzz-XXXXXX")
-                                                  : QDir::tempPath() + "/vermo-fuzz-XXXXXX");
-    return *dir;
-}
 
 const QLocale& PickLocale(std::uint8_t which) {
     static const QLocale locales[] = {

@@ -18,8 +18,8 @@ namespace {
 
 // The check the main window makes when it loads the settings file.
 bool Playable(const store::SettingsRecord& s) {
-    return BoardFits(s.BorderWidth, s.BoardWidth, s.BoardHeight, s.SquaresDistance, s.SquareSize) &&
-           s.Speed >= 1 && s.Speed <= Game::MaxSpeed;
+    return SettingsRunnable(s.BorderWidth, s.BoardWidth, s.BoardHeight, s.SquaresDistance,
+                            s.SquareSize, s.Speed);
 }
 
 void Check(bool holds) {

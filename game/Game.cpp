@@ -137,4 +137,10 @@ bool Game::Steer(int requested) {
     return true;
 }
 
+bool SettingsRunnable(int borderWidth, int columns, int rows, int squaresDistance, int squareSize,
+                      int speed) {
+    return BoardFits(borderWidth, columns, rows, squaresDistance, squareSize) && speed >= 1 &&
+           speed <= Game::MaxSpeed;
+}
+
 } // namespace vermo

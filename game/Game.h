@@ -87,4 +87,9 @@ private:
     RandomSource& rng;
 };
 
+// Whether a game can run with these settings: the board fits (BoardFits) and the speed is a level
+// from 1 to MaxSpeed. The settings file and the settings commands accept exactly these.
+bool SettingsRunnable(int borderWidth, int columns, int rows, int squaresDistance, int squareSize,
+                      int speed);
+
 } // namespace vermo

@@ -1,5 +1,6 @@
 #include "store/SettingsFile.h"
 
+#include "DataFiles.h"
 #include "StoreTestSupport.h"
 #include "game/Geometry.h"
 
@@ -34,16 +35,7 @@ bool Playable(const SettingsRecord& r) {
 }
 
 // Far from every start value, so a field taken from the file always shows.
-const SettingsRecord kChosen{.BorderWidth = 0,
-                             .BoardWidth = 30,
-                             .BoardHeight = 20,
-                             .SquaresDistance = 1,
-                             .SquareSize = 7,
-                             .Speed = 1,
-                             .LinesColor = 0x8000000F,
-                             .FoodColor = 0x80000005,
-                             .VermoColor = 0x00123456,
-                             .GroundColor = 0xFFFFFFFF};
+const SettingsRecord& kChosen = support::settings::kOld;
 
 TEST(SettingsText, StartValuesGiveTheFamiliarLine) {
     const QByteArray text = SettingsText(SettingsRecord{});
