@@ -13,7 +13,9 @@ namespace vermo::store {
 
 // What the store reads of the outside world, so tests can pin the day and the date format.
 struct Calendar {
-    QLocale locale = QLocale::system();
+    // The date format of the keys; none means the user's short date format as the system renders
+    // it (on Linux the locale's, QLocale::ShortFormat).
+    std::optional<QLocale> locale;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 };
 
@@ -26,6 +28,8 @@ QByteArray ScrambleText(const QByteArray& text, const QByteArray& key);
 // one installation always renders a day the same way. Never empty: a locale whose short format
 // renders nothing falls back to the ISO date.
 QByteArray DateKey(QDate date, const QLocale& locale);
+// The same in the calendar's format.
+QByteArray DateKey(QDate date, const Calendar& cal);
 
 // Replaces the regular file at path, or creates it, with plainText scrambled under the key of
 // today's date, stored with CR LF line ends. The file on disk is always either the old one or the
