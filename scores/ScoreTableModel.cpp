@@ -1,5 +1,7 @@
 #include "scores/ScoreTableModel.h"
 
+#include "scores/EightBitText.h"
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -8,7 +10,7 @@ namespace vermo {
 
 QString LineText(QByteArrayView line, QByteArrayView part) {
     // Judged on the whole line, so the name and the score of one line never read differently.
-    return line.isValidUtf8() ? QString::fromUtf8(part) : QString::fromLatin1(part);
+    return line.isValidUtf8() ? QString::fromUtf8(part) : EightBitText(part);
 }
 
 ScoreTableModel::ScoreTableModel(QObject* parent) : QAbstractTableModel(parent) {}
