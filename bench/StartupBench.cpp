@@ -9,6 +9,7 @@
 //
 // The launch time is CLOCK_MONOTONIC in nanoseconds in VERMO_LAUNCH_NS, taken by the caller just
 // before it starts the process; without it, time counts from main.
+#include "ProcessMemory.h"
 #include "app/Application.h"
 #include "app/BoardView.h"
 #include "app/Unit1.h"
@@ -28,30 +29,20 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
 using namespace vermo;
 
 namespace {
 
+// CLOCK_MONOTONIC on Linux, as the caller's launch time is.
 std::int64_t now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
-
-// A field of /proc/self/status in kB.
-long statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Waits for the widget's next paint and returns when it has been painted and flushed: the first
@@ -182,7 +173,7 @@ int main(int argc, char** argv) {
     phase("first frame");
     std::sort(newGameMs.begin(), newGameMs.end());
     std::printf("startup_ms=%.3f peak_kb=%ld rss_kb=%ld view_px=%ld new_game_ms=%.3f\n",
-                double(firstFrame - start) / 1e6, statusKb("VmHWM:"), statusKb("VmRSS:"), views,
+                double(firstFrame - start) / 1e6, PeakResidentKb(), ResidentKb(), views,
                 newGameMs.empty() ? 0.0 : newGameMs[newGameMs.size() / 2]);
     std::fflush(stdout);
     // Nothing to save: the measurement is over.
