@@ -26,30 +26,13 @@ namespace vermo::store {
 namespace {
 
 using support::At;
+using support::Describe;
+using support::InChild;
 using support::DataFile;
 using support::FixedCalendar;
 using support::kDataFiles;
 using support::NotAFile;
 using support::Snapshot;
-
-// Runs `body` in a child process and gives its wait status.
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return -1;
-    return status;
-}
-
-std::string Describe(int status) {
-    if (WIFSIGNALED(status))
-        return "ended by signal " + std::to_string(WTERMSIG(status));
-    if (WIFEXITED(status))
-        return "exit code " + std::to_string(WEXITSTATUS(status));
-    return "wait status " + std::to_string(status);
-}
 
 bool SetLastWriteSeconds(const QString& path, time_t seconds) {
     const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
