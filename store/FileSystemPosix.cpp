@@ -186,6 +186,12 @@ public:
             Run(seam::Step::FlushFile, [&] { return ::fsync(fd_.get()); }) != 0 || !giveName() ||
             !putInPlace(before))
             return false;
+        // The old file, swapped out under the new one's name, goes before the folder is flushed,
+        // so that neither a kill nor a power cut leaves it behind.
+        if (!name_.isEmpty()) {
+            ::unlink(name_.constData());
+            name_.clear();
+        }
         // The rename lives in the folder; without this a power cut could bring back the old file.
         // A file system that cannot flush a folder keeps its renames some other way.
         const Descriptor folder(::open(dir_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
