@@ -91,12 +91,18 @@ void ScrambleInPlace(char* text, qsizetype size, QByteArrayView key, qsizetype p
     const qsizetype k = key.size();
     if (k == 0 || size <= 0)
         return;
+    constexpr qsizetype kWord = sizeof(std::uint64_t);
+    // A text shorter than the wheel below is done a byte at a time.
+    if (size < k * kWord) {
+        for (qsizetype at = 0, j = position % k; at < size; ++at, j = j + 1 == k ? 0 : j + 1)
+            text[at] = static_cast<char>(~(text[at] ^ key[j]));
+        return;
+    }
     // The complemented key laid out over eight of its lengths: a whole number of keys and of
     // 8-byte words, so each word of text meets a word of key without a division.
-    constexpr qsizetype kWord = sizeof(std::uint64_t);
     QVarLengthArray<char, 32 * kWord> wheel(k * kWord);
-    for (qsizetype i = 0; i < wheel.size(); ++i)
-        wheel[i] = static_cast<char>(~key[(position + i) % k]);
+    for (qsizetype i = 0, j = position % k; i < wheel.size(); ++i, j = j + 1 == k ? 0 : j + 1)
+        wheel[i] = static_cast<char>(~key[j]);
 
     qsizetype at = 0;
     for (; size - at >= wheel.size(); at += wheel.size()) {

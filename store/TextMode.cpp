@@ -12,17 +12,21 @@ QByteArray ToTextMode(const QByteArray& text) {
 }
 
 void AppendTextMode(QByteArrayView text, QByteArray& out) {
+    // Sized once, then whole runs between line ends are copied at once.
+    const qsizetype start = out.size();
+    out.resize(start + text.size() + text.count('\n'));
+    char* to = out.data() + start;
     const char* at = text.data();
     const char* const end = at + text.size();
-    // Whole runs between line ends are copied at once.
     while (at < end) {
         const auto* lf = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
-        if (!lf) {
-            out.append(at, end - at);
+        const char* runEnd = lf ? lf : end;
+        std::memcpy(to, at, size_t(runEnd - at));
+        to += runEnd - at;
+        if (!lf)
             break;
-        }
-        out.append(at, lf - at);
-        out.append("\r\n", 2);
+        *to++ = '\r';
+        *to++ = '\n';
         at = lf + 1;
     }
 }

@@ -72,7 +72,7 @@ TEST(ScrambleInPlace, PiecesAtTheirPositionsGiveTheWholeText) {
         QByteArray expected = text;
         for (qsizetype i = 0; i < text.size(); ++i)
             expected[i] = static_cast<char>(~(key[i % key.size()] ^ text[i]));
-        for (const qsizetype cut : {0, 1, 7, 8, 9, 63, 64, 65, 160, 161, 420}) {
+        for (const qsizetype cut : {0, 1, 7, 8, 9, 63, 64, 65, 160, 161, 419, 420}) {
             QByteArray pieces = text;
             ScrambleInPlace(pieces.data(), cut, key, 0);
             ScrambleInPlace(pieces.data() + cut, pieces.size() - cut, key, cut);
