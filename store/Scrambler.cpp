@@ -235,7 +235,8 @@ void RemoveStrayFiles(const QString& path) {
     const QFileInfo info(path);
     const QDir folder = info.dir();
     const QString pattern = QLatin1Char('.') + info.fileName() + QStringLiteral(".*");
-    for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& name :
+         folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
         if (fs::IsReplacementName(name, info.fileName()))
             fs::RemoveIfAbandoned(folder.filePath(name));
 }

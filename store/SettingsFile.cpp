@@ -191,8 +191,8 @@ bool LoadSettingsFile(const QString& path, SettingsRecord& r, const SettingsChec
     // Nothing after the tenth field can change what is read, so however large the file, only a
     // piece of it is held at a time while it is written anew under today's key.
     FieldReader fields;
-    const Rescrambled result =
-        RescrambleFile(path, [&fields](QByteArrayView piece) { return fields.feed(piece); }, cal);
+    const Rescrambled result = RescrambleFile(
+        path, [&fields](QByteArrayView piece) { return fields.feed(piece); }, cal);
     if (result == Rescrambled::NoFile)
         return false;
     if (result == Rescrambled::Read)

@@ -45,7 +45,8 @@ qsizetype FromTextModeInPlace(char* bytes, qsizetype size) {
         const auto* cr = static_cast<const char*>(std::memchr(at, '\r', size_t(end - at)));
         const char* runEnd = cr ? cr + 1 : end;
         // The CR of a CR LF pair goes; the LF that follows stands for the pair.
-        const qsizetype keep = (cr && cr + 1 < end && cr[1] == '\n') ? runEnd - at - 1 : runEnd - at;
+        const qsizetype keep =
+            (cr && cr + 1 < end && cr[1] == '\n') ? runEnd - at - 1 : runEnd - at;
         if (to != at)
             std::memmove(to, at, size_t(keep));
         to += keep;

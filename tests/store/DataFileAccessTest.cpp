@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <grp.h>
 #include <functional>
+#include <grp.h>
 #include <ostream>
 #include <random>
 #include <sys/wait.h>
@@ -27,10 +27,10 @@ namespace vermo::store {
 namespace {
 
 using support::At;
-using support::Describe;
-using support::InChild;
 using support::DataFile;
+using support::Describe;
 using support::FixedCalendar;
+using support::InChild;
 using support::kDataFiles;
 using support::NotAFile;
 using support::Snapshot;
@@ -160,10 +160,10 @@ constexpr gid_t kGroup = 65534;
 
 struct DeniedCase {
     const char* name;
-    bool atStart;    // the start's rewrite, or else the close
+    bool atStart; // the start's rewrite, or else the close
     mode_t mode;
-    bool asUser;     // run by an unprivileged user rather than whoever runs the tests
-    bool usersOwn;   // owned by that user; else by the one who runs the tests
+    bool asUser;   // run by an unprivileged user rather than whoever runs the tests
+    bool usersOwn; // owned by that user; else by the one who runs the tests
     friend void PrintTo(const DeniedCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -215,13 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
     Store, NotWritable,
     ::testing::Combine(
         ::testing::ValuesIn(kDataFiles),
-        ::testing::Values(
-            DeniedCase{"Start_ReadOnly", true, 0444, false, false},
-            DeniedCase{"Close_ReadOnly", false, 0444, false, false},
-            DeniedCase{"Start_ReadOnlyOwnFileOfAUser", true, 0444, true, true},
-            DeniedCase{"Close_ReadOnlyOwnFileOfAUser", false, 0444, true, true},
-            DeniedCase{"Start_AnotherUsersFile", true, 0644, true, false},
-            DeniedCase{"Close_AnotherUsersFile", false, 0644, true, false})),
+        ::testing::Values(DeniedCase{"Start_ReadOnly", true, 0444, false, false},
+                          DeniedCase{"Close_ReadOnly", false, 0444, false, false},
+                          DeniedCase{"Start_ReadOnlyOwnFileOfAUser", true, 0444, true, true},
+                          DeniedCase{"Close_ReadOnlyOwnFileOfAUser", false, 0444, true, true},
+                          DeniedCase{"Start_AnotherUsersFile", true, 0644, true, false},
+                          DeniedCase{"Close_AnotherUsersFile", false, 0644, true, false})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });

@@ -67,8 +67,9 @@ TEST(ScrambleText, KeyRepeatsFromItsFirstByte) {
 TEST(ScrambleInPlace, PiecesAtTheirPositionsGiveTheWholeText) {
     // Lengths on both sides of every word and of eight keys, for keys of one to twenty bytes.
     const QByteArray text = AllByteValues().repeated(2).left(421);
-    for (const QByteArray& key : {QByteArray("x"), QByteArray("3/9/24"), QByteArray("9 Mar 2024"),
-                                  QByteArray("\xD9\xA9/\xD9\xA3/\xD9\xA2\xD9\xA0\xD9\xA2\xD9\xA4")}) {
+    for (const QByteArray& key :
+         {QByteArray("x"), QByteArray("3/9/24"), QByteArray("9 Mar 2024"),
+          QByteArray("\xD9\xA9/\xD9\xA3/\xD9\xA2\xD9\xA0\xD9\xA2\xD9\xA4")}) {
         QByteArray expected = text;
         for (qsizetype i = 0; i < text.size(); ++i)
             expected[i] = static_cast<char>(~(key[i % key.size()] ^ text[i]));

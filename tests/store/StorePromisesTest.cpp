@@ -90,8 +90,8 @@ const char* WhenName(When when) {
 }
 
 struct Outcome {
-    bool saved = false;                // what the close reported
-    std::optional<QByteArray> loaded;  // what the start took
+    bool saved = false;               // what the close reported
+    std::optional<QByteArray> loaded; // what the start took
 };
 
 Outcome StartOrClose(const DataFile& file, When when, const QString& path) {
@@ -146,7 +146,8 @@ TEST_P(SwapBeforeOpen, IsRefusedAndLeftAlone) {
             placed = placed && QFile::rename(another, path);
             break;
         case Swapped::Link:
-            placed = placed && symlink(QFile::encodeName(another).constData(), native.constData()) == 0;
+            placed =
+                placed && symlink(QFile::encodeName(another).constData(), native.constData()) == 0;
             break;
         case Swapped::Fifo:
             placed = placed && mkfifo(native.constData(), 0600) == 0;
@@ -164,15 +165,15 @@ TEST_P(SwapBeforeOpen, IsRefusedAndLeftAlone) {
     EXPECT_EQ(Snapshot(dir.path()), afterSwap) << "the start changed something";
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, SwapBeforeOpen,
-                         ::testing::Combine(::testing::ValuesIn(kDataFiles),
-                                            ::testing::Values(SwapCase{"AnotherFile", Swapped::AnotherFile},
-                                                              SwapCase{"Link", Swapped::Link},
-                                                              SwapCase{"Fifo", Swapped::Fifo})),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Store, SwapBeforeOpen,
+    ::testing::Combine(::testing::ValuesIn(kDataFiles),
+                       ::testing::Values(SwapCase{"AnotherFile", Swapped::AnotherFile},
+                                         SwapCase{"Link", Swapped::Link},
+                                         SwapCase{"Fifo", Swapped::Fifo})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 // ---- Between the check and the publish of a save ---------------------------------------------
 
@@ -310,7 +311,8 @@ TEST_P(FailingStep, LeavesTheOldFileOrPutsTheNewOneWholeWithItsMode) {
     const Outcome o = StartOrClose(file, c.when, path);
 
     if (c.failing && !seam.reached(*c.failing))
-        GTEST_SKIP() << "this file system names a new file from its start: no " << StepName(*c.failing);
+        GTEST_SKIP() << "this file system names a new file from its start: no "
+                     << StepName(*c.failing);
     if (c.when == When::Start) {
         EXPECT_EQ(o.loaded, file.oldText) << "the start did not go on with what it read";
     }
@@ -333,8 +335,8 @@ TEST_P(FailingStep, LeavesTheOldFileOrPutsTheNewOneWholeWithItsMode) {
 
 std::vector<StepCase> StepCases() {
     std::vector<StepCase> cases;
-    const std::optional<Step> steps[] = {std::nullopt,      Step::SetLastWrite, Step::FlushFile,
-                                         Step::NameFile,    Step::Publish,      Step::FlushFolder};
+    const std::optional<Step> steps[] = {std::nullopt,   Step::SetLastWrite, Step::FlushFile,
+                                         Step::NameFile, Step::Publish,      Step::FlushFolder};
     for (const auto& step : steps)
         for (const mode_t mode : {mode_t(0), mode_t(0600), mode_t(0640)})
             for (const When when : {When::Close, When::Start})
@@ -343,20 +345,18 @@ std::vector<StepCase> StepCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, FailingStep,
-                         ::testing::Combine(::testing::ValuesIn(kDataFiles),
-                                            ::testing::ValuesIn(StepCases())),
-                         [](const auto& info) {
-                             const StepCase& c = std::get<1>(info.param);
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    WhenName(c.when) + "_" +
-                                    (c.failing ? std::string(StepName(*c.failing)) + "Fails"
-                                               : std::string("AllSucceed")) +
-                                    (c.mode ? "_Mode0" + std::to_string(c.mode >> 6) +
-                                                  std::to_string((c.mode >> 3) & 7) +
-                                                  std::to_string(c.mode & 7)
-                                            : "_NoFile");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Store, FailingStep,
+    ::testing::Combine(::testing::ValuesIn(kDataFiles), ::testing::ValuesIn(StepCases())),
+    [](const auto& info) {
+        const StepCase& c = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) + "_" + WhenName(c.when) + "_" +
+               (c.failing ? std::string(StepName(*c.failing)) + "Fails"
+                          : std::string("AllSucceed")) +
+               (c.mode ? "_Mode0" + std::to_string(c.mode >> 6) +
+                             std::to_string((c.mode >> 3) & 7) + std::to_string(c.mode & 7)
+                       : "_NoFile");
+    });
 
 // ---- Durable once saved ----------------------------------------------------------------------
 
@@ -379,7 +379,9 @@ TEST_P(Durable, FileThenNameThenFolderReachTheDisk) {
     StartOrClose(file, when, path);
 
     const auto& steps = seam.steps();
-    const auto first = [&](Step s) { return std::find(steps.begin(), steps.end(), s) - steps.begin(); };
+    const auto first = [&](Step s) {
+        return std::find(steps.begin(), steps.end(), s) - steps.begin();
+    };
     ASSERT_EQ(seam.reached(Step::FlushFile), 1);
     ASSERT_EQ(seam.reached(Step::Publish), 1);
     EXPECT_LT(first(Step::FlushFile), first(Step::Publish));
@@ -414,14 +416,15 @@ TEST_P(StrayFiles, StartRemovesOnlyAbandonedReplacementsOfItsFile) {
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ASSERT_TRUE(support::WriteBytes(elsewhere + "/own-file", "mine\n"));
 
-    const QStringList strays = {"." + name + ".k3x9a", "." + name + ".0", "." + name + ".3w5e11264sgsf"};
+    const QStringList strays = {"." + name + ".k3x9a", "." + name + ".0",
+                                "." + name + ".3w5e11264sgsf"};
     const QStringList kept = {
-        "." + name + ".",                 // no random part
-        "." + name + ".K3X9A",            // not what the game names
-        "." + name + ".k3x9a.bak",        // nor this
-        "." + name + ".3w5e11264sgsf0",   // longer than any 64-bit number
-        name + ".k3x9a",                  // not hidden
-        "." + other + ".k3x9a",           // the other file's, left to its own start
+        "." + name + ".",               // no random part
+        "." + name + ".K3X9A",          // not what the game names
+        "." + name + ".k3x9a.bak",      // nor this
+        "." + name + ".3w5e11264sgsf0", // longer than any 64-bit number
+        name + ".k3x9a",                // not hidden
+        "." + other + ".k3x9a",         // the other file's, left to its own start
     };
     for (const QString& n : strays + kept)
         ASSERT_TRUE(support::WriteBytes(dir.filePath(n), "complete but never published\n"))

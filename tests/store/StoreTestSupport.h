@@ -17,8 +17,8 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
-#include <string>
 #include <ostream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
