@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace vermo::store {
 
@@ -49,7 +51,7 @@ public:
             return false;
         ScrambleInPlace(text, size, key_, position_);
         position_ += size;
-        disk_.clear();
+        disk_.resize(0); // keeps its room for the next piece
         AppendTextMode(QByteArrayView(text, size), disk_);
         if (!file_->Write(disk_.constData(), disk_.size()))
             file_.reset();
@@ -171,8 +173,8 @@ std::optional<QByteArray> UnscrambleFile(const QString& path, const Calendar& ca
             break;
         filled += n;
     }
+    // Shrunk in place: a squeeze would copy the whole file once more for a few bytes.
     bytes.resize(FromTextModeInPlace(bytes.data(), filled));
-    bytes.squeeze();
     ScrambleInPlace(bytes.data(), bytes.size(), DateKey(day, cal));
     return bytes;
 }
