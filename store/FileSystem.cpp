@@ -15,9 +15,8 @@ constexpr qsizetype kMaxRandomLength = 13;
 
 QString ReplacementName(const QString& path) {
     const QFileInfo info(path);
-    return info.dir().filePath(
-        QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
-        QString::number(QRandomGenerator::global()->generate64(), 36));
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
+                               QString::number(QRandomGenerator::global()->generate64(), 36));
 }
 
 bool IsReplacementName(const QString& entryName, const QString& dataFileName) {

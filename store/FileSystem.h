@@ -82,8 +82,9 @@ QByteArray UserShortDate(QDate date);
 // process, where a system ends it; leaves a handler that someone else installed alone.
 void IgnoreFileSizeSignal();
 
-// Shared by every system: a fresh name for a replacement of path, in its folder (".vermo.set.<random
-// letters and digits>" for "vermo.set"), and whether a name in that folder is one.
+// Shared by every system: a fresh name for a replacement of path, in its folder
+// (".vermo.set.<random letters and digits>" for "vermo.set"), and whether a name in that folder is
+// one.
 QString ReplacementName(const QString& path);
 bool IsReplacementName(const QString& entryName, const QString& dataFileName);
 

@@ -23,8 +23,7 @@ namespace {
 
 // Runs a system call unless the seam fails it first, in which case it gives -1 with errno set as
 // the call would.
-template <class Call>
-auto Run(seam::Step step, Call&& call) -> decltype(call()) {
+template <class Call> auto Run(seam::Step step, Call&& call) -> decltype(call()) {
     if (const int error = seam::Enter(step)) {
         errno = error;
         return -1;
@@ -135,8 +134,8 @@ public:
         for (int attempt = 0; !fd_.valid() && attempt < 16; ++attempt) {
             const QByteArray name = QFile::encodeName(ReplacementName(path_));
             // O_EXCL never follows a link and never opens anything that is already there.
-            Descriptor fd(
-                ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666));
+            Descriptor fd(::open(name.constData(),
+                                 O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666));
             if (!fd.valid()) {
                 if (errno != EEXIST)
                     break;
@@ -186,6 +185,12 @@ public:
             Run(seam::Step::FlushFile, [&] { return ::fsync(fd_.get()); }) != 0 || !giveName() ||
             !putInPlace(before))
             return false;
+        // The old file, swapped out under the new one's name, goes before the folder is flushed,
+        // so that neither a kill nor a power cut leaves it behind.
+        if (!name_.isEmpty()) {
+            ::unlink(name_.constData());
+            name_.clear();
+        }
         // The rename lives in the folder; without this a power cut could bring back the old file.
         // A file system that cannot flush a folder keeps its renames some other way.
         const Descriptor folder(::open(dir_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -287,7 +292,8 @@ std::unique_ptr<Reader> Reader::Open(const QString& path) {
     // The checks that count are on what was opened: no link is followed, no pipe waits for a
     // writer, and it is still the file that was looked at.
     Descriptor fd(Run(seam::Step::OpenToRead, [&] {
-        return ::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        return ::open(source.constData(),
+                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     }));
     struct stat opened {};
     if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
@@ -305,8 +311,8 @@ std::unique_ptr<Replacement> Replacement::Create(const QString& path) {
 
 bool RemoveIfAbandoned(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    const Descriptor fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
-                                                      O_CLOEXEC));
+    const Descriptor fd(
+        ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
