@@ -26,7 +26,7 @@ void ShowMessage(QWidget* parent, const QString& caption, const QString& text) {
     box.setFont(ClassicFont());
     // Wide enough for the whole caption in the title bar, whose frame is asked of the window
     // manager before the box is seen.
-    box.winId();
+    MakeNative(&box);
     const int room = CaptionRoom(caption, FrameMargins(&box, parent ? parent->window() : nullptr).top());
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),

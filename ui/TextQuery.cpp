@@ -78,7 +78,7 @@ TextQuery::TextQuery(QWidget* parent, const QString& caption, const QString& pro
 
     // Centred on the screen by its outer bounds, the frame asked of the window manager before the
     // query is seen.
-    winId();
+    MakeNative(this);
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         QWidget* like = parent ? parent->window() : nullptr;
         const QRect area = screen->availableGeometry();

@@ -84,6 +84,10 @@ bool onScreen(const QWidget* window) {
 
 } // namespace
 
+void MakeNative(QWidget* window) {
+    window->createWinId();
+}
+
 QMargins FrameMargins(QWidget* window, QWidget* like) {
     QWindow* handle = window->windowHandle();
     if (onScreen(window))
@@ -113,7 +117,7 @@ QRect OuterBounds(QWidget* window) {
 void PlaceFrame(QWidget* window, QPoint topLeft, QWidget* like) {
     Placement* p = Placement::of(window);
     // The native window is made here, at the first placing, not before.
-    window->winId();
+    MakeNative(window);
     p->watch(window->windowHandle());
     p->placed = topLeft;
     p->pending = true;

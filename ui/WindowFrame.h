@@ -13,6 +13,10 @@ namespace vermo::ui {
 // only once it is mapped; until then the frame is asked of it, or else taken from the window's
 // last showing or from a window of the same kind already on screen.
 
+// Makes the window's own native window, before its first showing, and no other: asking for its
+// window id would make every other child of its parent native as well.
+void MakeNative(QWidget* window);
+
 // The frame around `window`: as on screen while it is shown; before that as the window manager
 // will draw it, or as it was at the last showing, or as around `like`.
 QMargins FrameMargins(QWidget* window, QWidget* like = nullptr);

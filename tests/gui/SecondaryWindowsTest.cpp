@@ -565,6 +565,30 @@ private slots:
         QVERIFY(query.Edit->text().isValidUtf16());
     }
 
+    // The start makes the main window's native window only, as a bare window does; a secondary
+    // window gets its own at its first showing, and no widget inside a window ever gets one.
+    void nativeWindowsAreMadeOnlyWhenShown() {
+        Program p({}, Program::Stopped);
+        const auto native = [] {
+            QStringList names;
+            for (QWidget* w : QApplication::allWidgets())
+                if (w->internalWinId())
+                    names << (w->isWindow() ? w->windowTitle()
+                                            : QStringLiteral("inside ") + w->window()->windowTitle());
+            names.sort();
+            return names;
+        };
+        QCOMPARE(native(), QStringList{QStringLiteral("Vermo v1.4")});
+        QTest::keyClick(p.Form1.get(), Qt::Key_F1);
+        QTest::keyClick(p.Form1.get(), Qt::Key_F4);
+        QCOMPARE(native(), (QStringList{QStringLiteral("Author"), QStringLiteral("High Scores"),
+                                        QStringLiteral("Vermo v1.4")}));
+        whenModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+        ui::ShowMessage(p.Form1.get(), QStringLiteral("Vermo v1.4"), QStringLiteral("Hi"));
+        QCOMPARE(native(), (QStringList{QStringLiteral("Author"), QStringLiteral("High Scores"),
+                                        QStringLiteral("Vermo v1.4")}));
+    }
+
     void exitActsFromTheAboutWindow() {
         Program p;
         QTest::keyClick(p.Form1.get(), Qt::Key_F1);

@@ -67,7 +67,7 @@ class Sightings : public QObject {
 public:
     explicit Sightings(QWidget* w) : widget(w) {
         // Made here rather than at the showing only to watch it; the window is not shown.
-        w->winId();
+        w->createWinId();
         w->windowHandle()->installEventFilter(this);
     }
 
