@@ -203,10 +203,10 @@ void TForm1::KeepOnScreen() {
     layout()->activate();
     const QRect available = screen->availableGeometry();
     const QRect outer = ui::OuterBounds(this);
-    const int x = std::max(available.left(),
-                           std::min(outer.x(), available.right() + 1 - outer.width()));
-    const int y = std::max(available.top(),
-                           std::min(outer.y(), available.bottom() + 1 - outer.height()));
+    const int x =
+        std::max(available.left(), std::min(outer.x(), available.right() + 1 - outer.width()));
+    const int y =
+        std::max(available.top(), std::min(outer.y(), available.bottom() + 1 - outer.height()));
     if (QPoint(x, y) != outer.topLeft())
         ui::PlaceFrame(this, {x, y});
 }

@@ -12,8 +12,9 @@ void ShowCentred(QWidget* window, QWidget* mainWindow) {
     MakeNative(window);
     const QSize own = window->size().grownBy(FrameMargins(window, mainWindow));
     // C++ division truncates toward zero, also for a window wider than the main one.
-    PlaceFrame(window, {outer.x() + (outer.width() - own.width()) / 2,
-                        outer.y() + (outer.height() - own.height()) / 2},
+    PlaceFrame(window,
+               {outer.x() + (outer.width() - own.width()) / 2,
+                outer.y() + (outer.height() - own.height()) / 2},
                mainWindow);
     window->show();
     window->raise();

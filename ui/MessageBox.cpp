@@ -27,7 +27,8 @@ void ShowMessage(QWidget* parent, const QString& caption, const QString& text) {
     // Wide enough for the whole caption in the title bar, whose frame is asked of the window
     // manager before the box is seen.
     MakeNative(&box);
-    const int room = CaptionRoom(caption, FrameMargins(&box, parent ? parent->window() : nullptr).top());
+    const int room =
+        CaptionRoom(caption, FrameMargins(&box, parent ? parent->window() : nullptr).top());
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBoundaryFinder>
+#include <QVBoxLayout>
 #include <QValidator>
 #include <algorithm>
-#include <QVBoxLayout>
 
 namespace vermo::ui {
 

@@ -26,8 +26,8 @@ QMargins FrameMargins(QWidget* window, QWidget* like = nullptr);
 QRect OuterBounds(QWidget* window);
 
 // Puts the window's outer top-left corner at `topLeft`: at once when shown, otherwise when it is
-// next shown; its frame is foreseen as FrameMargins does. Should the window manager still put it elsewhere, the place is corrected once, as
-// soon as the frame is known.
+// next shown; its frame is foreseen as FrameMargins does. Should the window manager still put it
+// elsewhere, the place is corrected once, as soon as the frame is known.
 void PlaceFrame(QWidget* window, QPoint topLeft, QWidget* like = nullptr);
 
 } // namespace vermo::ui

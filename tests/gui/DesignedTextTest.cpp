@@ -5,13 +5,13 @@
 #include "app/Application.h"
 #include "app/Desktop.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -32,8 +32,10 @@ QString misfit(const QString& text, const QFont& font, const QRectF& room) {
     const qreal baseline = (room.height() - m.height()) / 2 + m.ascent();
     const QRectF ink = m.tightBoundingRect(text).translated(0, baseline);
     if (ink.top() < 0 || ink.bottom() > room.height())
-        return QStringLiteral("ink from %1 to %2 in %3 px").arg(ink.top()).arg(ink.bottom()).arg(
-            room.height());
+        return QStringLiteral("ink from %1 to %2 in %3 px")
+            .arg(ink.top())
+            .arg(ink.bottom())
+            .arg(room.height());
     return {};
 }
 
@@ -57,8 +59,8 @@ private slots:
     // designed bitmap font where the screen is not scaled, and the scalable stand-in where it is.
     void windowsUseTheChosenFont() {
         const bool scaled = qApp->devicePixelRatio() != 1.0;
-        for (QWidget* w : std::initializer_list<QWidget*>{p->Form1.get(), p->Form2, p->Form3,
-                                                          p->Form4}) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{p->Form1.get(), p->Form2, p->Form3, p->Form4}) {
             QCOMPARE(QFontInfo(w->font()).family(),
                      scaled ? QStringLiteral("Carlito") : QStringLiteral("MS Sans Serif"));
             QCOMPARE(w->font().pixelSize(), 11);
@@ -77,9 +79,9 @@ private slots:
                                         << QRect(75, 29, 112, 13) << p->Form2->Label2->text();
         QTest::newRow("About, OK") << static_cast<QWidget*>(p->Form2->Button1)
                                    << QRect(93, 50, 75, 25) << QStringLiteral("OK");
-        QTest::newRow("Help, label") << static_cast<QWidget*>(p->Form3->Label1)
-                                     << QRect(71, 8, 139, 13)
-                                     << QStringLiteral("Please, read this text for help:");
+        QTest::newRow("Help, label")
+            << static_cast<QWidget*>(p->Form3->Label1) << QRect(71, 8, 139, 13)
+            << QStringLiteral("Please, read this text for help:");
         QTest::newRow("Help, OK") << static_cast<QWidget*>(p->Form3->Button1)
                                   << QRect(103, 238, 75, 25) << QStringLiteral("OK");
         QTest::newRow("High Scores, label")
@@ -93,10 +95,10 @@ private slots:
         QFETCH(QRect, designed);
         QFETCH(QString, text);
         // A button keeps the style's margin on either side of its caption.
-        const int margin = qobject_cast<QPushButton*>(control)
-                               ? control->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr,
-                                                               control)
-                               : 0;
+        const int margin =
+            qobject_cast<QPushButton*>(control)
+                ? control->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control)
+                : 0;
         const QString wrong =
             misfit(text, control->font(), QRectF(designed).adjusted(margin, 0, -margin, 0));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
@@ -151,11 +153,13 @@ private slots:
         QHeaderView* titles = grid->horizontalHeader();
         QCOMPARE(grid->model()->headerData(column, Qt::Horizontal).toString(), title);
         QVERIFY2(titles->sectionSizeHint(column) <= titles->sectionSize(column),
-                 qPrintable(QStringLiteral("%1 for %2").arg(titles->sectionSizeHint(column)).arg(
-                     titles->sectionSize(column))));
+                 qPrintable(QStringLiteral("%1 for %2")
+                                .arg(titles->sectionSizeHint(column))
+                                .arg(titles->sectionSize(column))));
         QVERIFY2(titles->sizeHint().height() <= titles->height(),
-                 qPrintable(QStringLiteral("%1 for %2").arg(titles->sizeHint().height()).arg(
-                     titles->height())));
+                 qPrintable(QStringLiteral("%1 for %2")
+                                .arg(titles->sizeHint().height())
+                                .arg(titles->height())));
         QVERIFY(titles->length() <= grid->viewport()->width());
     }
 };

@@ -6,9 +6,9 @@
 #include "ui/MessageBox.h"
 #include "ui/TextQuery.h"
 
+#include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QDialogButtonBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -368,12 +368,12 @@ private slots:
         QFETCH(QString, where);
         QFETCH(int, key);
         Program p;
-        QWidget* window = where.startsWith(QLatin1String("About")) ? static_cast<QWidget*>(p.Form2)
-                                                                   : p.Form3;
-        QPushButton* button = where.startsWith(QLatin1String("About")) ? p.Form2->Button1
-                                                                       : p.Form3->Button1;
-        QTest::keyClick(p.Form1.get(), where.startsWith(QLatin1String("About")) ? Qt::Key_F1
-                                                                                : Qt::Key_H);
+        QWidget* window =
+            where.startsWith(QLatin1String("About")) ? static_cast<QWidget*>(p.Form2) : p.Form3;
+        QPushButton* button =
+            where.startsWith(QLatin1String("About")) ? p.Form2->Button1 : p.Form3->Button1;
+        QTest::keyClick(p.Form1.get(),
+                        where.startsWith(QLatin1String("About")) ? Qt::Key_F1 : Qt::Key_H);
         QTRY_COMPARE(QApplication::focusWidget(), button);
         QTest::keyClick(button, Qt::Key(key));
         QVERIFY(!window->isVisible());
@@ -422,7 +422,8 @@ private slots:
         whenModal([&](QWidget* box) {
             QAbstractButton* ok = qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok);
             ok->setFocus();
-            answered = QApplication::focusWidget() == ok;
+            // The key goes to the button either way; whether it had the focus is what counts.
+            answered = QTest::qWaitFor([ok] { return QApplication::focusWidget() == ok; });
             QTest::keyClick(ok, Qt::Key(key));
         });
         ui::ShowMessage(p.Form1.get(), QStringLiteral("Vermo v1.4"), QStringLiteral("Game Over!"));
@@ -492,9 +493,9 @@ private slots:
                 return;
             }
             auto* buttons = query->findChild<QDialogButtonBox*>();
-            QTest::mouseClick(buttons->button(how == "OK" ? QDialogButtonBox::Ok
-                                                          : QDialogButtonBox::Cancel),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                buttons->button(how == "OK" ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                Qt::LeftButton);
         });
         QString text = QStringLiteral("Ann");
         QCOMPARE(ui::InputQuery(p.Form1.get(), QStringLiteral("Congratulations!!!"),
@@ -516,17 +517,19 @@ private slots:
         const Answer typeBobThenCancel = [](QWidget* dialog) {
             auto* query = dynamic_cast<ui::TextQuery*>(dialog);
             QTest::keyClicks(query->Edit, QStringLiteral("Bob"));
-            QTest::mouseClick(query->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                query->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                Qt::LeftButton);
         };
         DialogScript script({Enter(), typeBobThenCancel, Enter(), Type(QStringLiteral("Zoe"))});
         p.Form1->Timer1Timer();
         const QString prompt = QStringLiteral("You have the best score! Please, enter your name: ");
-        QCOMPARE(script.seen,
-                 (QStringList{QStringLiteral("message|Vermo v1.4|Game Over!\nYour Score: 9500"),
-                              QStringLiteral("query|Congratulations!!!|%1||selected").arg(prompt),
-                              QStringLiteral("message|Vermo v1.4|Enter your name!"),
-                              QStringLiteral("query|Congratulations!!!|%1||selected").arg(prompt)}));
+        QCOMPARE(
+            script.seen,
+            (QStringList{QStringLiteral("message|Vermo v1.4|Game Over!\nYour Score: 9500"),
+                         QStringLiteral("query|Congratulations!!!|%1||selected").arg(prompt),
+                         QStringLiteral("message|Vermo v1.4|Enter your name!"),
+                         QStringLiteral("query|Congratulations!!!|%1||selected").arg(prompt)}));
         QCOMPARE(p.Form4->Scores->table().Lines().front(), QByteArray("Zoe=9500"));
     }
 
@@ -539,16 +542,14 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("emoji as the 255th character, typed")
-            << a254 << emoji << a254 + emoji;
+        QTest::newRow("emoji as the 255th character, typed") << a254 << emoji << a254 + emoji;
         QTest::newRow("emoji as the 256th character, typed")
             << a254 + QLatin1Char('b') << emoji << a254 + QLatin1Char('b');
         QTest::newRow("letter after an emoji at the limit")
             << a254 + emoji << QStringLiteral("c") << a254 + emoji;
-        QTest::newRow("accented letter that would pass the limit")
-            << a254 << eAcute << a254;
-        QTest::newRow("300 emoji to start with") << emoji.repeated(300) << QString()
-                                                 << emoji.repeated(255);
+        QTest::newRow("accented letter that would pass the limit") << a254 << eAcute << a254;
+        QTest::newRow("300 emoji to start with")
+            << emoji.repeated(300) << QString() << emoji.repeated(255);
     }
     void queryCutsBetweenWholeCharacters() {
         QFETCH(QString, start);
@@ -573,8 +574,9 @@ private slots:
             QStringList names;
             for (QWidget* w : QApplication::allWidgets())
                 if (w->internalWinId())
-                    names << (w->isWindow() ? w->windowTitle()
-                                            : QStringLiteral("inside ") + w->window()->windowTitle());
+                    names << (w->isWindow()
+                                  ? w->windowTitle()
+                                  : QStringLiteral("inside ") + w->window()->windowTitle());
             names.sort();
             return names;
         };

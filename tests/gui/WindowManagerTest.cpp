@@ -21,8 +21,7 @@ namespace {
 // some showings only.
 constexpr int Rounds = 8;
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_connection_t* connection() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -33,11 +32,12 @@ bool windowManagerRunning() {
     xcb_connection_t* c = connection();
     const char name[] = "_NET_SUPPORTING_WM_CHECK";
     Reply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &std::free);
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr),
+        &std::free);
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     Reply<xcb_get_property_reply_t> check(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
         &std::free);
     return check && xcb_get_property_value_length(check.get()) == 4;
 }
@@ -182,10 +182,10 @@ private slots:
                          qPrintable(places(main.seen)));
             } else {
                 // Only as far as it must: on the designed line, or with an edge on the screen's.
-                QVERIFY2((near(outer.x(), designed.x()) || near(outer.right(), screen.right())) &&
-                             (near(outer.y(), designed.y()) ||
-                              near(outer.bottom(), screen.bottom())),
-                         qPrintable(places(main.seen)));
+                QVERIFY2(
+                    (near(outer.x(), designed.x()) || near(outer.right(), screen.right())) &&
+                        (near(outer.y(), designed.y()) || near(outer.bottom(), screen.bottom())),
+                    qPrintable(places(main.seen)));
             }
             QVERIFY2(allAt(main.seen, outer.topLeft()), qPrintable(places(main.seen)));
             // The frame is really there under a window manager, and Qt counts it.
