@@ -4,6 +4,7 @@
 #include "Program.h"
 #include "app/Application.h"
 #include "app/Desktop.h"
+#include "ui/FrameRequest.h"
 #include "ui/WindowFrame.h"
 
 #include <QElapsedTimer>
@@ -149,9 +150,13 @@ private slots:
         QVERIFY2(connection(), "these tests need an X server");
         framed = qEnvironmentVariableIsSet("VERMO_WINDOW_MANAGER");
         // The window manager is started beside the tests and may still be on its way.
-        if (framed)
+        if (framed) {
             QTRY_VERIFY_WITH_TIMEOUT(windowManagerRunning(), 10000);
-        else
+            // Up, and answering questions about frames, not just starting.
+            QWidget probe;
+            probe.createWinId();
+            QTRY_VERIFY_WITH_TIMEOUT(ui::AskFrameMargins(probe.windowHandle()).has_value(), 10000);
+        } else
             QVERIFY(!windowManagerRunning());
     }
 
@@ -231,6 +236,17 @@ private slots:
                      qPrintable(places(seen.seen)));
             // Qt's own idea of the bounds agrees with the server's.
             QCOMPARE(w->frameGeometry(), seen.last());
+
+            // Chosen again while open, over the main window moved once more.
+            const QPoint again = moved - QPoint(23, 11);
+            ui::PlaceFrame(p.Form1.get(), again);
+            QTRY_COMPARE(serverFrame(p.Form1.get()).topLeft(), again);
+            const QPoint recentred = centredOver(serverFrame(p.Form1.get()), seen.last().size());
+            seen.seen.clear();
+            QTest::keyClick(p.Form1.get(), Qt::Key(key));
+            QTRY_COMPARE(serverFrame(w).topLeft(), recentred);
+            QVERIFY(seen.waitShown());
+            QVERIFY2(allAt(seen.seen, recentred), qPrintable(places(seen.seen)));
         }
     }
 
