@@ -5,9 +5,11 @@
 #include "app/Application.h"
 #include "app/Desktop.h"
 #include "ui/FrameRequest.h"
+#include "ui/MessageBox.h"
 #include "ui/WindowFrame.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QScreen>
 #include <QWindow>
 #include <memory>
@@ -124,6 +126,45 @@ bool allAt(const QList<QRect>& seen, QPoint expected) {
         if (r.topLeft() != expected)
             return false;
     return true;
+}
+
+// The ink of the caption and the buttons in a shown window's title bar: pixels that stand out
+// from their row's most common colour.
+int titleInk(QWidget* w) {
+    const QRect frame = serverFrame(w);
+    const int height = w->windowHandle()->frameMargins().top();
+    const QImage bar =
+        w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), height).toImage();
+    int ink = 0;
+    for (int y = 0; y < bar.height(); ++y) {
+        QHash<QRgb, int> count;
+        for (int x = 0; x < bar.width(); ++x)
+            ++count[bar.pixel(x, y)];
+        const QRgb common =
+            std::max_element(count.keyValueBegin(), count.keyValueEnd(), [](auto a, auto b) {
+                return a.second < b.second;
+            })->first;
+        for (int x = 0; x < bar.width(); ++x) {
+            const QRgb c = bar.pixel(x, y);
+            ink += std::abs(qGray(c) - qGray(common)) > 64;
+        }
+    }
+    return ink;
+}
+
+// The title-bar ink of a message box with that text, once the window manager has drawn it.
+int messageTitleInk(QWidget* parent, const QString& text) {
+    int ink = -1;
+    whenModal([&ink](QWidget* box) {
+        if (QTest::qWaitFor([box] { return box->windowHandle()->isExposed(); })) {
+            // The frame is drawn by another process, a moment after the box is shown.
+            QTest::qWait(300);
+            ink = titleInk(box);
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    ui::ShowMessage(parent, QStringLiteral("Vermo v1.4"), text);
+    return ink;
 }
 
 } // namespace
@@ -267,6 +308,20 @@ private slots:
             QVERIFY(seen.last().topLeft() != centredOver(main.last(), seen.last().size()));
             query.reject();
         }
+    }
+    // A message box shows its whole caption in the window manager's title bar: as much of it as
+    // a box far wider than its caption shows.
+    void messageBoxShowsItsWholeCaption() {
+        if (!framed)
+            QSKIP("without a window manager there is no title bar");
+        Program p({}, Program::Stopped);
+        const int wide = messageTitleInk(p.Form1.get(), QString(120, QLatin1Char('W')));
+        const int boxed = messageTitleInk(p.Form1.get(), QStringLiteral("Game Over!\nScore: 0"));
+        QVERIFY(wide > 0);
+        QVERIFY2(std::abs(boxed - wide) <= wide / 20,
+                 qPrintable(QStringLiteral("%1 pixels of caption and buttons against %2")
+                                .arg(boxed)
+                                .arg(wide)));
     }
 };
 
