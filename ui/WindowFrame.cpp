@@ -24,6 +24,8 @@ public:
     QPoint placed;
     // Where the inner area went for it; a window found elsewhere has been moved since.
     QPoint placedInner;
+    // The frame it was placed for.
+    QMargins placedFrame;
     // Until the window is seen at its new place; a later move is the player's.
     bool pending = false;
     bool corrected = false;
@@ -55,7 +57,12 @@ private:
         QWindow* handle = watched;
         if (!handle || !handle->isExposed() || !window->isVisible())
             return;
-        seenFrame = handle->frameMargins();
+        // Shown a moment before Qt has read the frame the window manager put around it; a later
+        // event tells.
+        const QMargins frame = handle->frameMargins();
+        if (frame.isNull() && !placedFrame.isNull())
+            return;
+        seenFrame = frame;
         askedFrame.reset();
         if (!pending)
             return;
@@ -66,7 +73,7 @@ private:
             // The frame turned out other than foreseen; corrected once only, so as never to
             // fight a window manager that insists.
             corrected = true;
-            const QMargins frame = handle->frameMargins();
+            placedFrame = frame;
             placedInner = placed + QPoint(frame.left(), frame.top());
             window->setGeometry(QRect(placedInner, window->size()));
         } else {
@@ -125,6 +132,7 @@ void PlaceFrame(QWidget* window, QPoint topLeft, QWidget* like) {
     // The inner area goes inside the frame to come, so the window manager puts the frame where it
     // belongs before anything of the window is seen.
     const QMargins frame = FrameMargins(window, like);
+    p->placedFrame = frame;
     p->placedInner = topLeft + QPoint(frame.left(), frame.top());
     window->setGeometry(QRect(p->placedInner, window->size()));
 }

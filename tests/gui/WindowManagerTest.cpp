@@ -156,7 +156,13 @@ int titleInk(QWidget* w) {
 int messageTitleInk(QWidget* parent, const QString& text) {
     int ink = -1;
     whenModal([&ink](QWidget* box) {
-        if (QTest::qWaitFor([box] { return box->windowHandle()->isExposed(); })) {
+        // Shown, and framed as far as Qt knows.
+        if (QTest::qWaitFor(
+                [box] {
+                    return box->windowHandle()->isExposed() &&
+                           box->windowHandle()->frameMargins().top() > 0;
+                },
+                10000)) {
             // The frame is drawn by another process, a moment after the box is shown.
             QTest::qWait(300);
             ink = titleInk(box);
