@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace vermo;
@@ -41,6 +42,14 @@ std::int64_t now() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+// Processor time of this process so far, user and system, in milliseconds.
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 // A field of /proc/self/status in kB.
@@ -179,10 +188,12 @@ int main(int argc, char** argv) {
             newGameMs.push_back(double(frame.wait() - pressed) / 1e6);
         }
     }
+    const double firstFrameCpuMs = cpuMs();
     phase("first frame");
     std::sort(newGameMs.begin(), newGameMs.end());
-    std::printf("startup_ms=%.3f peak_kb=%ld rss_kb=%ld view_px=%ld new_game_ms=%.3f\n",
-                double(firstFrame - start) / 1e6, statusKb("VmHWM:"), statusKb("VmRSS:"), views,
+    std::printf("startup_ms=%.3f cpu_ms=%.3f peak_kb=%ld rss_kb=%ld view_px=%ld new_game_ms=%.3f\n",
+                double(firstFrame - start) / 1e6, firstFrameCpuMs, statusKb("VmHWM:"),
+                statusKb("VmRSS:"), views,
                 newGameMs.empty() ? 0.0 : newGameMs[newGameMs.size() / 2]);
     std::fflush(stdout);
     // Nothing to save: the measurement is over.
