@@ -7,6 +7,7 @@
 #include "ui/KeyPreview.h"
 #include "ui/PlainShortcuts.h"
 #include "ui/StatusPanels.h"
+#include "ui/WindowFrame.h"
 #include "ui/WindowLook.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
@@ -77,7 +78,6 @@ TForm1::TForm1()
     Panel1->setAccessibleName(QStringLiteral("Board"));
     // The window follows the client area, which LayOutBoard sizes; the player cannot resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(337, 116);
 
     StatusBar1->setText(0, LengthText(game.Length));
     StatusBar1->setText(1, ScoreText(game.Score));
@@ -148,6 +148,8 @@ void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown) {
         shown = true;
+        // Placed by its frame before the window manager maps it, so it is first seen there.
+        ui::PlaceFrame(this, DesignedPosition);
         FormShow();
     }
 }
@@ -173,7 +175,7 @@ QSize TForm1::BoardRoom() const {
     if (!screen)
         return {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
     const QRect available = screen->availableGeometry();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QMargins frame = ui::FrameMargins(const_cast<TForm1*>(this));
     return {available.width() - frame.left() - frame.right(),
             available.height() - frame.top() - frame.bottom() - menuBar()->sizeHint().height() -
                 ui::StatusPanels::Height};
@@ -190,26 +192,23 @@ void TForm1::LayOutBoard(int columns, int rows, int squareSize, int squaresDista
     Panel1->setGeometry(0, 0, width, height);
     StatusBar1->setGeometry(0, height, width, ui::StatusPanels::Height);
     Client->setFixedSize(width, height + ui::StatusPanels::Height);
-    if (width < boardWidth || height < boardHeight)
-        KeepOnScreen(QSize(width, height + ui::StatusPanels::Height));
+    KeepOnScreen();
 }
 
-void TForm1::KeepOnScreen(QSize client) {
+void TForm1::KeepOnScreen() {
     const QScreen* screen = this->screen();
-    if (!screen)
+    if (!shown || !screen)
         return;
+    // The window takes its new size now rather than when the layout next runs.
+    layout()->activate();
     const QRect available = screen->availableGeometry();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QSize outer(client.width() + frame.left() + frame.right(),
-                      client.height() + menuBar()->sizeHint().height() + frame.top() +
-                          frame.bottom());
-    const QPoint at = pos();
+    const QRect outer = ui::OuterBounds(this);
     const int x =
-        std::max(available.left(), std::min(at.x(), available.right() + 1 - outer.width()));
+        std::max(available.left(), std::min(outer.x(), available.right() + 1 - outer.width()));
     const int y =
-        std::max(available.top(), std::min(at.y(), available.bottom() + 1 - outer.height()));
-    if (QPoint(x, y) != at)
-        move(x, y);
+        std::max(available.top(), std::min(outer.y(), available.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != outer.topLeft())
+        ui::PlaceFrame(this, {x, y});
 }
 
 bool TForm1::FormKeyDown(QKeyEvent* event) {

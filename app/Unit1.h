@@ -89,9 +89,13 @@ public:
     // change, never on a plain move.
     void DescribeBoard();
 
+    // Where the window is first shown, frame included, when it fits the screen there.
+    static constexpr QPoint DesignedPosition{337, 116};
+
     // Sizes the board panel and the client area for a board of that many cells and that look. A
     // board whose window would not fit the screen's available area is shown through a view of
-    // the largest size that fits, and the window is moved onto the screen.
+    // the largest size that fits. A window that would run past the screen's available area where
+    // it stands is moved just enough to lie inside it.
     void LayOutBoard(int columns, int rows, int squareSize, int squaresDistance);
     // The largest board panel the screen's available area holds beside the window frame, the menu
     // and the status bar.
@@ -103,7 +107,7 @@ protected:
 
 private:
     void buildMenu();
-    void KeepOnScreen(QSize client);
+    void KeepOnScreen();
     // Runs or stops the clock as the game's state asks.
     void syncTimer();
     void LoadSettingsFile();

@@ -9,7 +9,7 @@
 //
 // The launch time is CLOCK_MONOTONIC in nanoseconds in VERMO_LAUNCH_NS, taken by the caller just
 // before it starts the process; without it, time counts from main.
-#include "ProcessMemory.h"
+#include "ProcessStats.h"
 #include "app/Application.h"
 #include "app/BoardView.h"
 #include "app/Unit1.h"
@@ -170,10 +170,12 @@ int main(int argc, char** argv) {
             newGameMs.push_back(double(frame.wait() - pressed) / 1e6);
         }
     }
+    const double firstFrameCpuMs = ProcessorMs();
     phase("first frame");
     std::sort(newGameMs.begin(), newGameMs.end());
-    std::printf("startup_ms=%.3f peak_kb=%ld rss_kb=%ld view_px=%ld new_game_ms=%.3f\n",
-                double(firstFrame - start) / 1e6, PeakResidentKb(), ResidentKb(), views,
+    std::printf("startup_ms=%.3f cpu_ms=%.3f peak_kb=%ld rss_kb=%ld view_px=%ld new_game_ms=%.3f\n",
+                double(firstFrame - start) / 1e6, firstFrameCpuMs, PeakResidentKb(), ResidentKb(),
+                views,
                 newGameMs.empty() ? 0.0 : newGameMs[newGameMs.size() / 2]);
     std::fflush(stdout);
     // Nothing to save: the measurement is over.

@@ -76,9 +76,6 @@ TForm4::TForm4(QWidget* mainWindow)
     connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
 
     new ui::KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
-    // The window exists on screen from the start, hidden, so that its outer bounds are known
-    // when it is first centred.
-    winId();
 }
 
 void TForm4::showEvent(QShowEvent* event) {

@@ -1,18 +1,21 @@
 #include "ui/Centring.h"
 
+#include "ui/WindowFrame.h"
+
 #include <QWidget>
 
 namespace vermo::ui {
 
-void ShowCentred(QWidget* window, const QWidget* mainWindow) {
-    // A window's frame is known only once it exists; before its first showing it would be
-    // measured without it.
-    window->winId();
-    const QRect outer = mainWindow->frameGeometry();
-    const QRect own = window->frameGeometry();
+void ShowCentred(QWidget* window, QWidget* mainWindow) {
+    const QRect outer = OuterBounds(mainWindow);
+    // Made at its first showing; then its frame can be asked before it is seen.
+    MakeNative(window);
+    const QSize own = window->size().grownBy(FrameMargins(window, mainWindow));
     // C++ division truncates toward zero, also for a window wider than the main one.
-    window->move(outer.x() + (outer.width() - own.width()) / 2,
-                 outer.y() + (outer.height() - own.height()) / 2);
+    PlaceFrame(window,
+               {outer.x() + (outer.width() - own.width()) / 2,
+                outer.y() + (outer.height() - own.height()) / 2},
+               mainWindow);
     window->show();
     window->raise();
     window->activateWindow();

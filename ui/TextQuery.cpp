@@ -1,14 +1,53 @@
 #include "ui/TextQuery.h"
 
+#include "ui/WindowFrame.h"
+
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
+#include <QValidator>
+#include <algorithm>
 
 namespace vermo::ui {
+
+namespace {
+
+// Keeps the text to its first whole characters, as many as fit the limit.
+class LengthLimit : public QValidator {
+public:
+    explicit LengthLimit(QObject* parent) : QValidator(parent) {}
+
+    State validate(QString& input, int& pos) const override {
+        input = CutToCharacters(input, TextQuery::MaxLength);
+        pos = std::min(pos, int(input.size()));
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+QString CutToCharacters(const QString& text, int limit) {
+    // Counted in code points and cut only where a character as read ends, so that neither half a
+    // surrogate pair nor a letter without its accent is left behind.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    qsizetype counted = 0;
+    for (qsizetype next = characters.toNextBoundary(); next != -1;
+         next = characters.toNextBoundary()) {
+        for (qsizetype i = end; i < next; ++i)
+            if (!text[i].isLowSurrogate())
+                ++counted;
+        if (counted > limit)
+            break;
+        end = next;
+    }
+    return text.left(end);
+}
 
 TextQuery::TextQuery(QWidget* parent, const QString& caption, const QString& prompt,
                      const QString& text)
@@ -21,7 +60,7 @@ TextQuery::TextQuery(QWidget* parent, const QString& caption, const QString& pro
     // The prompt names the edit box for assistive technology. Not as the label's buddy, which
     // would turn an ampersand of the prompt into an access key.
     Edit->setAccessibleName(prompt);
-    Edit->setMaxLength(MaxLength);
+    Edit->setValidator(new LengthLimit(Edit));
     Edit->setText(text);
     Edit->selectAll();
 
@@ -37,11 +76,17 @@ TextQuery::TextQuery(QWidget* parent, const QString& caption, const QString& pro
     setMinimumWidth(300);
     adjustSize();
 
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+    // Centred on the screen by its outer bounds, the frame asked of the window manager before the
+    // query is seen.
+    MakeNative(this);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        QWidget* like = parent ? parent->window() : nullptr;
+        const QRect area = screen->availableGeometry();
+        const QSize outer = size().grownBy(FrameMargins(this, like));
+        PlaceFrame(this,
+                   {area.x() + (area.width() - outer.width()) / 2,
+                    area.y() + (area.height() - outer.height()) / 2},
+                   like);
     }
     Edit->setFocus();
 }

@@ -8,9 +8,9 @@ class QLineEdit;
 
 namespace vermo::ui {
 
-// A modal one-line text query centred on the screen: caption, word-wrapped prompt, an edit box
-// of at most 255 characters that starts with the given text selected in full, OK (the default
-// button) and Cancel.
+// A modal one-line text query centred on the screen by its outer bounds: caption, word-wrapped
+// prompt, an edit box of at most 255 characters that starts with the given text selected in full,
+// OK (the default button) and Cancel.
 class TextQuery : public QDialog {
 public:
     static constexpr int MaxLength = 255;
@@ -20,6 +20,9 @@ public:
     QLabel* Prompt;
     QLineEdit* Edit;
 };
+
+// The first whole characters of `text`, at most `limit` of them counted in code points.
+QString CutToCharacters(const QString& text, int limit);
 
 // Asks with a TextQuery. On OK returns true and puts the edited text into `text`; on Cancel
 // returns false and leaves `text` as it was.

@@ -5,8 +5,9 @@
 
 namespace vermo::ui {
 
-// The font every window of the game was laid out for: "MS Sans Serif" at 11 pixels where it is
-// installed, another sans-serif at that size where not.
+// The font every window of the game was laid out for, "MS Sans Serif" at 11 pixels: installed, or
+// the copy Debian packages; on a scaled screen, where that bitmap font cannot grow, or where it is
+// missing, Carlito at 11 pixels, whose every designed text fits its control too.
 QFont ClassicFont();
 
 // A secondary window: a title with the close box only, no minimise or maximise box, kept above

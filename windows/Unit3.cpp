@@ -74,6 +74,9 @@ TForm3::TForm3(QWidget* mainWindow)
     Memo1->setReadOnly(true);
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A text box of the classic desktop keeps a margin of a pixel or two, which leaves the
+    // longest designed line a few pixels to spare beside a wider scroll bar too.
+    Memo1->document()->setDocumentMargin(2);
     // No tab stop: Tab never leads into the text, a click does.
     Memo1->setFocusPolicy(Qt::ClickFocus);
     Memo1->installEventFilter(this);

@@ -305,7 +305,8 @@ private slots:
         QVERIFY(odd);
         f.move(5, 5);
         QTest::keyClick(&f, Qt::Key_F4);
-        const int dx = f.frameGeometry().width() - own.width();
+        // The window's frame is known once it is on screen.
+        const int dx = f.frameGeometry().width() - p.Form4->frameGeometry().width();
         QCOMPARE(p.Form4->frameGeometry().x(), f.frameGeometry().x() + (dx + 1) / 2);
         QCOMPARE(p.Form4->frameGeometry().topLeft(), p.centred());
     }

@@ -1,10 +1,15 @@
 // The About and Help windows over the real main window, offscreen, driven by real key presses.
 #include "Program.h"
 #include "app/Application.h"
+#include "scores/ScoreTableModel.h"
 #include "ui/Centring.h"
+#include "ui/MessageBox.h"
+#include "ui/TextQuery.h"
 
+#include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -346,6 +351,244 @@ private slots:
         const Cell head{f.game.HeadX, f.game.HeadY};
         QTRY_VERIFY_WITH_TIMEOUT((Cell{f.game.HeadX, f.game.HeadY}) != head, 2000);
         QVERIFY(f.Timer1->isActive());
+    }
+
+    // Every push button takes Enter and Space when it has the focus, and Escape closes as each
+    // window or dialog says: About and Help hide, a query cancels, a message box closes.
+    void focusedButtonsTakeEnterAndSpace_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("key");
+        for (const char* where : {"About OK", "Help OK"}) {
+            QTest::addRow("%s, Enter", where) << where << int(Qt::Key_Return);
+            QTest::addRow("%s, Space", where) << where << int(Qt::Key_Space);
+            QTest::addRow("%s, Escape", where) << where << int(Qt::Key_Escape);
+        }
+    }
+    void focusedButtonsTakeEnterAndSpace() {
+        QFETCH(QString, where);
+        QFETCH(int, key);
+        Program p;
+        QWidget* window =
+            where.startsWith(QLatin1String("About")) ? static_cast<QWidget*>(p.Form2) : p.Form3;
+        QPushButton* button =
+            where.startsWith(QLatin1String("About")) ? p.Form2->Button1 : p.Form3->Button1;
+        QTest::keyClick(p.Form1.get(),
+                        where.startsWith(QLatin1String("About")) ? Qt::Key_F1 : Qt::Key_H);
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key(key));
+        QVERIFY(!window->isVisible());
+    }
+
+    void dialogButtonsTakeEnterAndSpace_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("query OK, Enter") << "OK" << int(Qt::Key_Return) << true;
+        QTest::newRow("query OK, Space") << "OK" << int(Qt::Key_Space) << true;
+        QTest::newRow("query Cancel, Enter") << "Cancel" << int(Qt::Key_Return) << false;
+        QTest::newRow("query Cancel, Space") << "Cancel" << int(Qt::Key_Space) << false;
+        QTest::newRow("query, Escape in the edit box") << "" << int(Qt::Key_Escape) << false;
+    }
+    void dialogButtonsTakeEnterAndSpace() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(bool, accepted);
+        Program p({}, Program::Stopped);
+        whenModal([&](QWidget* dialog) {
+            auto* query = dynamic_cast<ui::TextQuery*>(dialog);
+            QWidget* target = query->Edit;
+            for (QPushButton* b : query->findChildren<QPushButton*>())
+                if (b->text().remove(QLatin1Char('&')) == button)
+                    target = b;
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key(key));
+        });
+        QString text = QStringLiteral("25");
+        QCOMPARE(ui::InputQuery(p.Form1.get(), QStringLiteral("Window Size"),
+                                QStringLiteral("Enter the width:"), text),
+                 accepted);
+    }
+
+    void messageBoxOkTakesEnterAndSpace_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void messageBoxOkTakesEnterAndSpace() {
+        QFETCH(int, key);
+        Program p({}, Program::Stopped);
+        bool answered = false;
+        whenModal([&](QWidget* box) {
+            QAbstractButton* ok = qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok);
+            ok->setFocus();
+            // The key goes to the button either way; whether it had the focus is what counts.
+            answered = QTest::qWaitFor([ok] { return QApplication::focusWidget() == ok; });
+            QTest::keyClick(ok, Qt::Key(key));
+        });
+        ui::ShowMessage(p.Form1.get(), QStringLiteral("Vermo v1.4"), QStringLiteral("Game Over!"));
+        QVERIFY(answered);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // A message box leaves room for its whole caption beside the title bar's buttons.
+    void messageBoxIsAsWideAsItsCaption() {
+        Program p({}, Program::Stopped);
+        int width = 0;
+        whenModal([&](QWidget* box) {
+            width = box->width();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        ui::ShowMessage(p.Form1.get(), QStringLiteral("Vermo v1.4"), QStringLiteral("Hi"));
+        QFont title = QApplication::font("QMdiSubWindowTitleBar");
+        title.setBold(true);
+        const QFontMetrics m(title);
+        // The caption, and an icon and three buttons each at least a line of that font square.
+        QVERIFY2(width >= m.horizontalAdvance(QStringLiteral("Vermo v1.4")) + 4 * (m.height() + 8),
+                 qPrintable(QString::number(width)));
+    }
+
+    // The query opens centred on the screen by its outer bounds, wherever the main window is.
+    void textQueryOpensCentredOnTheScreen() {
+        Program p({}, Program::Stopped);
+        TForm1& f = *p.Form1;
+        f.move(0, 0);
+        QRect opened;
+        whenModal([&](QWidget* query) {
+            opened = query->frameGeometry();
+            QTest::keyClick(query, Qt::Key_Escape);
+        });
+        QTest::keyClick(&f, Qt::Key_W);
+        QVERIFY(!opened.isNull());
+        const QRect screen = f.screen()->availableGeometry();
+        QCOMPARE(opened.topLeft(), QPoint(screen.x() + half(screen.width() - opened.width()),
+                                          screen.y() + half(screen.height() - opened.height())));
+        // Not where centring over the main window would put it.
+        const QRect main = f.frameGeometry();
+        QVERIFY(opened.topLeft() != QPoint(main.x() + half(main.width() - opened.width()),
+                                           main.y() + half(main.height() - opened.height())));
+    }
+
+    // Cancel, by button or Escape, gives the text back as it was before the query, however it
+    // was edited; only OK gives the edited text.
+    void queryGivesBackTheEditedTextOnlyOnOk_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("OK after typing") << "OK" << true << "Bob";
+        QTest::newRow("Cancel after typing") << "Cancel" << false << "Ann";
+        QTest::newRow("Escape after typing") << "Escape" << false << "Ann";
+    }
+    void queryGivesBackTheEditedTextOnlyOnOk() {
+        QFETCH(QString, how);
+        QFETCH(bool, accepted);
+        QFETCH(QString, after);
+        Program p({}, Program::Stopped);
+        whenModal([&](QWidget* dialog) {
+            auto* query = dynamic_cast<ui::TextQuery*>(dialog);
+            QTest::keyClicks(query->Edit, QStringLiteral("Bob"));
+            QCOMPARE(query->Edit->text(), QStringLiteral("Bob"));
+            if (how == "Escape") {
+                QTest::keyClick(query->Edit, Qt::Key_Escape);
+                return;
+            }
+            auto* buttons = query->findChild<QDialogButtonBox*>();
+            QTest::mouseClick(
+                buttons->button(how == "OK" ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                Qt::LeftButton);
+        });
+        QString text = QStringLiteral("Ann");
+        QCOMPARE(ui::InputQuery(p.Form1.get(), QStringLiteral("Congratulations!!!"),
+                                QStringLiteral("Name:"), text),
+                 accepted);
+        QCOMPARE(text, after);
+    }
+
+    // The name typed into a query and cancelled is not what the next query of the game-over
+    // procedure starts with.
+    void nameQueryAfterCancelStartsAsBefore() {
+        Program p({}, Program::Stopped);
+        Game& g = p.Form1->game;
+        g.Score = 9500;
+        g.HeadX = 1;
+        g.HeadY = 1;
+        g.Chain = {{1, 1}};
+        g.Direction = Up;
+        const Answer typeBobThenCancel = [](QWidget* dialog) {
+            auto* query = dynamic_cast<ui::TextQuery*>(dialog);
+            QTest::keyClicks(query->Edit, QStringLiteral("Bob"));
+            QTest::mouseClick(
+                query->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                Qt::LeftButton);
+        };
+        DialogScript script({Enter(), typeBobThenCancel, Enter(), Type(QStringLiteral("Zoe"))});
+        p.Form1->Timer1Timer();
+        const QString prompt = QStringLiteral("You have the best score! Please, enter your name: ");
+        QCOMPARE(
+            script.seen,
+            (QStringList{QStringLiteral("message|Vermo v1.4|Game Over!\nYour Score: 9500"),
+                         QStringLiteral("query|Congratulations!!!|%1||selected").arg(prompt),
+                         QStringLiteral("message|Vermo v1.4|Enter your name!"),
+                         QStringLiteral("query|Congratulations!!!|%1||selected").arg(prompt)}));
+        QCOMPARE(p.Form4->Scores->table().Lines().front(), QByteArray("Zoe=9500"));
+    }
+
+    // The edit box holds 255 characters, an emoji or an accented letter being one each, and cuts
+    // only between whole characters.
+    void queryCutsBetweenWholeCharacters_data() {
+        const QString a254(254, QLatin1Char('a'));
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two UTF-16 units
+        const QString eAcute = QStringLiteral("e\u0301");            // e and a combining accent
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("emoji as the 255th character, typed") << a254 << emoji << a254 + emoji;
+        QTest::newRow("emoji as the 256th character, typed")
+            << a254 + QLatin1Char('b') << emoji << a254 + QLatin1Char('b');
+        QTest::newRow("letter after an emoji at the limit")
+            << a254 + emoji << QStringLiteral("c") << a254 + emoji;
+        QTest::newRow("accented letter that would pass the limit") << a254 << eAcute << a254;
+        QTest::newRow("300 emoji to start with")
+            << emoji.repeated(300) << QString() << emoji.repeated(255);
+    }
+    void queryCutsBetweenWholeCharacters() {
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        Program p({}, Program::Stopped);
+        ui::TextQuery query(p.Form1.get(), QStringLiteral("Congratulations!!!"),
+                            QStringLiteral("Name:"), start);
+        query.Edit->end(false);
+        if (!typed.isEmpty())
+            // As a keyboard or input method delivers it: the whole character in one event.
+            QTest::sendKeyEvent(QTest::Click, query.Edit, Qt::Key_unknown, typed, Qt::NoModifier);
+        QCOMPARE(query.Edit->text(), kept);
+        QVERIFY(query.Edit->text().isValidUtf16());
+    }
+
+    // The start makes the main window's native window only, as a bare window does; a secondary
+    // window gets its own at its first showing, and no widget inside a window ever gets one.
+    void nativeWindowsAreMadeOnlyWhenShown() {
+        Program p({}, Program::Stopped);
+        const auto native = [] {
+            QStringList names;
+            for (QWidget* w : QApplication::allWidgets())
+                if (w->internalWinId())
+                    names << (w->isWindow()
+                                  ? w->windowTitle()
+                                  : QStringLiteral("inside ") + w->window()->windowTitle());
+            names.sort();
+            return names;
+        };
+        QCOMPARE(native(), QStringList{QStringLiteral("Vermo v1.4")});
+        QTest::keyClick(p.Form1.get(), Qt::Key_F1);
+        QTest::keyClick(p.Form1.get(), Qt::Key_F4);
+        QCOMPARE(native(), (QStringList{QStringLiteral("Author"), QStringLiteral("High Scores"),
+                                        QStringLiteral("Vermo v1.4")}));
+        whenModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+        ui::ShowMessage(p.Form1.get(), QStringLiteral("Vermo v1.4"), QStringLiteral("Hi"));
+        QCOMPARE(native(), (QStringList{QStringLiteral("Author"), QStringLiteral("High Scores"),
+                                        QStringLiteral("Vermo v1.4")}));
     }
 
     void exitActsFromTheAboutWindow() {

@@ -1,4 +1,6 @@
-#include "ProcessMemory.h"
+#include "ProcessStats.h"
+
+#include <QtGlobal>
 
 #include <windows.h>
 #include <psapi.h>
@@ -20,4 +22,15 @@ long PeakResidentKb() {
 long ResidentKb() {
     PROCESS_MEMORY_COUNTERS c{};
     return counters(c) ? long(c.WorkingSetSize / 1024) : -1;
+}
+
+double ProcessorMs() {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return -1;
+    // 100-nanosecond steps.
+    const auto ms = [](const FILETIME& t) {
+        return double(quint64(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e4;
+    };
+    return ms(kernel) + ms(user);
 }

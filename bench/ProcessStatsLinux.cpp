@@ -1,7 +1,9 @@
-#include "ProcessMemory.h"
+#include "ProcessStats.h"
 
 #include <QByteArray>
 #include <QFile>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -24,4 +26,12 @@ long PeakResidentKb() {
 
 long ResidentKb() {
     return statusKb("VmRSS:");
+}
+
+double ProcessorMs() {
+    rusage u{};
+    if (getrusage(RUSAGE_SELF, &u) != 0)
+        return -1;
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
