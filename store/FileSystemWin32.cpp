@@ -25,8 +25,10 @@ bool Run(seam::Step step, Call&& call) {
     return call();
 }
 
+// Whole paths, so that every call names the same file as the first whatever the working
+// directory; ReplaceFileW takes no relative name.
 std::wstring Native(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdWString();
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
 }
 
 // Closes the handle it holds when it goes.

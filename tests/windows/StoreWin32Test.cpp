@@ -153,9 +153,10 @@ class PreparedTest : public ::testing::TestWithParam<PreparedCase> {};
 
 TEST_P(PreparedTest, IsNeitherReadNorReplaced) {
     const QString path = Prepared(GetParam().entry);
-    const DWORD attributes = ::GetFileAttributesW(Native(path).c_str());
-    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "missing: " << path.toStdString();
     const QStringList entries = Entries(QFileInfo(path).path());
+    ASSERT_EQ(entries, QStringList{"vermo.set"}) << "not prepared: " << path.toStdString();
+    // A pipe has no attributes to read; a reparse point has its own.
+    const DWORD attributes = ::GetFileAttributesW(Native(path).c_str());
 
     EXPECT_EQ(fs::LookAt(path).entry, fs::Entry::Other);
     EXPECT_FALSE(UnscrambleFile(path, At(kMoment)).has_value());
@@ -180,6 +181,45 @@ TEST(ReadOnlyAttribute, FileStaysWritableOnlyWithoutIt) {
     ASSERT_TRUE(::SetFileAttributesW(Native(path).c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_TRUE(ScrambleFile(path, kNew, At(kMoment)));
     EXPECT_EQ(UnscrambleFile(path, At(kMoment)), kNew);
+}
+
+// A start reads the file and writes it back under today's key at once, the new file put in place
+// while the old one is still open for reading.
+TEST(Load, RewritesTheFileUnderTodaysKeyWhileReadingIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vermo.sco");
+    ASSERT_TRUE(ScrambleFile(path, kOld, At(kMoment.addDays(-1))));
+    QByteArray taken;
+    EXPECT_EQ(RescrambleFile(
+                  path, [&](QByteArrayView piece) { return taken.append(piece), true; },
+                  At(kMoment)),
+              Rescrambled::Read);
+    EXPECT_EQ(taken, kOld);
+    const auto reader = fs::Reader::Open(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->LastWriteDay(), kMoment.date());
+    EXPECT_EQ(UnscrambleFile(path, At(kMoment)), kOld);
+    EXPECT_EQ(Entries(dir.path()), QStringList{"vermo.sco"});
+}
+
+// The game names its files relative to the working directory.
+TEST(Load, RewritesAFileNamedInTheWorkingDirectory) {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString path = QStringLiteral("vermo.sco");
+    const bool written = ScrambleFile(path, kOld, At(QDateTime::currentDateTime().addDays(-1)));
+    const std::optional<QByteArray> loaded = UnscrambleFile(path);
+    const bool rewritten = loaded && ScrambleFile(path, *loaded);
+    const auto reader = fs::Reader::Open(path);
+    const QDate day = reader ? reader->LastWriteDay() : QDate();
+    const QStringList entries = Entries(dir.path());
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(loaded, kOld);
+    EXPECT_TRUE(rewritten);
+    EXPECT_EQ(day, QDate::currentDate());
+    EXPECT_EQ(entries, QStringList{"vermo.sco"});
 }
 
 // ---- A write that fails -------------------------------------------------------------------------
