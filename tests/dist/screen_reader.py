@@ -5,142 +5,23 @@ assistive technology, and plays through its menus and buttons over AT-SPI.
     screen_reader.py PROGRAM FOLDER
 
 FOLDER holds a settings file for an 8 x 8 board at speed 990, and a high-score table that no game
-here enters. Run inside a session bus of its own and an X server with a window manager. Prints what it heard and fails on the first surprise.
+here enters. Run inside a session bus of its own and an X server with a window manager. Prints
+what it heard and fails on the first surprise.
 """
-import os
 import re
 import subprocess
 import sys
-import time
 
+from atspi_game import (alerts, answer_alert, close, fail, heard, heard_note, listen, notes,
+                        press, pump, wait_for, window_named)
 import pyatspi
-from gi.repository import Gio, GLib
 
 program, folder = sys.argv[1:3]
 speed = 990
 new_game = "New game, 8 columns by 8 rows"
 about = "Vermo v1.4, a game of the Vermo project.\nBugs: issue tracker"
 
-# What the game said, in order: ("note", text) for a notification as it shows, ("window", role,
-# name, text) for a window that becomes active, text being what an alert shows.
-heard = []
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    for h in heard:
-        print("  heard: %r" % (h,), file=sys.stderr)
-    sys.exit(1)
-
-
-def from_game(accessible):
-    try:
-        return accessible.getApplication().name == "vermo"
-    except GLib.Error:
-        return False
-
-
-def on_showing(event):
-    if event.detail1 != 1 or not from_game(event.source):
-        return
-    if event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
-        heard.append(("note", event.source.name))
-
-
-def on_activate(event):
-    source = event.source
-    if not from_game(source):
-        return
-    text = ""
-    if source.getRole() == pyatspi.ROLE_ALERT:
-        labels = pyatspi.findAllDescendants(source, lambda a: a.getRole() == pyatspi.ROLE_LABEL)
-        text = "\n".join(label.name for label in labels if label.name)
-    heard.append(("window", source.getRoleName(), source.name, text))
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.005)
-
-
-def wait_for(what, found, seconds=30):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        pump(0.02)
-        if found():
-            return
-    fail("no " + what + " within %d s" % seconds)
-
-
-def notes():
-    return [h[1] for h in heard if h[0] == "note"]
-
-
-def alerts():
-    return [h for h in heard if h[0] == "window" and h[1] == "alert"]
-
-
-def heard_note(text):
-    return lambda: text in notes()
-
-
-def game():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "vermo":
-            return app
-    return None
-
-
-def press(name, within=None):
-    """Does the default action of the game's control whose name starts with `name`, as a screen
-    reader user does from its review of the window."""
-    root = within or game()
-    control = pyatspi.findDescendant(
-        root, lambda a: a.name.split("\t")[0] == name and a.getRole() in (
-            pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_PUSH_BUTTON))
-    if control is None:
-        fail("no control named " + name)
-    control.queryAction().doAction(0)
-
-
-def answer_alert(count):
-    """Presses OK on the game-over alert and waits for the main window to be active again: a
-    button pressed over AT-SPI clicks a moment later, and until then the alert holds the game."""
-    wait_for("game-over alert", lambda: len(alerts()) >= count)
-    alert = pyatspi.findDescendant(game(), lambda a: a.getRole() == pyatspi.ROLE_ALERT)
-    answered = len(heard)
-    press("OK", alert)
-    wait_for("the main window after the alert",
-             lambda: ("window", "frame", "Vermo v1.4", "") in heard[answered:])
-
-
-def close(window):
-    closed = len(heard)
-    press("OK", window)
-    wait_for("the main window after " + window.name,
-             lambda: ("window", "frame", "Vermo v1.4", "") in heard[closed:])
-
-
-def window_named(name):
-    for window in game():
-        if window.name == name:
-            return window
-    fail("no window named " + name)
-
-
-# A screen reader switches assistive technology on for every application, as Orca does.
-bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
-pyatspi.Registry.registerEventListener(on_activate, "window:activate")
-bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-              GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
-                                     GLib.Variant("b", True))),
-              None, Gio.DBusCallFlags.NONE, -1, None)
-pump(0.5)
+listen()
 
 run = subprocess.Popen([program], cwd=folder)
 
