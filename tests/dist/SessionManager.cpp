@@ -124,41 +124,12 @@ int fail(const char* what) {
     return 3;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 4 || std::strcmp(argv[2], "--") != 0)
-        return fail("usage: session_manager SECONDS -- PROGRAM [ARGUMENTS...]");
-    const auto runFor = std::chrono::duration<double>(std::atof(argv[1]));
-    std::signal(SIGUSR1, onLogout);
-
-    IceSetIOErrorHandler(ignoreBrokenConnection);
-    char error[256] = "";
-    if (!SmsInitialize("vermo-test", "1.0", newClient, nullptr, acceptAnyHost, sizeof error,
-                       error))
-        return fail(error);
-    int listenerCount = 0;
-    IceListenObj* listeners = nullptr;
-    if (!IceListenForConnections(&listenerCount, &listeners, sizeof error, error))
-        return fail(error);
-    // Only the local socket: the session is this machine's.
-    std::vector<IceListenObj> local;
-    for (int i = 0; i < listenerCount; ++i) {
-        IceSetHostBasedAuthProc(listeners[i], acceptAnyHost);
-        char* id = IceGetListenConnectionString(listeners[i]);
-        if (std::strncmp(id, "local/", 6) == 0)
-            local.push_back(listeners[i]);
-        std::free(id);
-    }
-    if (local.empty())
-        return fail("no local listener");
-    char* ids = IceComposeNetworkIdList(int(local.size()), local.data());
-    setenv("SESSION_MANAGER", ids, 1);
-    std::free(ids);
-
+// Runs the program as the session's one client, ends the session and returns what main returns.
+int run(const std::vector<IceListenObj>& local, std::chrono::duration<double> runFor,
+        char** command) {
     const pid_t child = fork();
     if (child == 0) {
-        execvp(argv[3], argv + 3);
+        execvp(command[0], command);
         _exit(127);
     }
 
@@ -226,4 +197,41 @@ int main(int argc, char** argv) {
             }
         }
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4 || std::strcmp(argv[2], "--") != 0)
+        return fail("usage: session_manager SECONDS -- PROGRAM [ARGUMENTS...]");
+    const auto runFor = std::chrono::duration<double>(std::atof(argv[1]));
+    std::signal(SIGUSR1, onLogout);
+
+    IceSetIOErrorHandler(ignoreBrokenConnection);
+    char error[256] = "";
+    if (!SmsInitialize("vermo-test", "1.0", newClient, nullptr, acceptAnyHost, sizeof error,
+                       error))
+        return fail(error);
+    int listenerCount = 0;
+    IceListenObj* listeners = nullptr;
+    if (!IceListenForConnections(&listenerCount, &listeners, sizeof error, error))
+        return fail(error);
+    // Only the local socket: the session is this machine's.
+    std::vector<IceListenObj> local;
+    for (int i = 0; i < listenerCount; ++i) {
+        IceSetHostBasedAuthProc(listeners[i], acceptAnyHost);
+        char* id = IceGetListenConnectionString(listeners[i]);
+        if (std::strncmp(id, "local/", 6) == 0)
+            local.push_back(listeners[i]);
+        std::free(id);
+    }
+    if (local.empty())
+        return fail("no local listener");
+    char* ids = IceComposeNetworkIdList(int(local.size()), local.data());
+    setenv("SESSION_MANAGER", ids, 1);
+    std::free(ids);
+
+    const int result = run(local, runFor, argv + 3);
+    IceFreeListenObjs(listenerCount, listeners);
+    return result;
 }
