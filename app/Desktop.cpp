@@ -87,8 +87,8 @@ std::string trimmed(std::string path) {
 }
 
 bool isWithin(const std::string& path, const std::string& folder) {
-    return path == folder || (path.starts_with(folder) &&
-                              (folder == "/" || path[folder.size()] == '/'));
+    return path == folder ||
+           (path.starts_with(folder) && (folder == "/" || path[folder.size()] == '/'));
 }
 
 } // namespace
@@ -160,8 +160,8 @@ void handleNote(QtMsgType type, const QMessageLogContext& context, const QString
             std::fputs(line.c_str(), stderr);
             std::_Exit(1);
         }
-        heldNotes().push_back({type, context.file, context.function, context.category,
-                               context.line, message});
+        heldNotes().push_back(
+            {type, context.file, context.function, context.category, context.line, message});
         return;
     }
     qtOutput(type, context, message);

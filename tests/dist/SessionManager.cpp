@@ -97,8 +97,7 @@ void getProperties(SmsConn conn, SmPointer) {
     SmsReturnProperties(conn, 0, nullptr);
 }
 
-Status newClient(SmsConn conn, SmPointer, unsigned long* mask, SmsCallbacks* callbacks,
-                 char**) {
+Status newClient(SmsConn conn, SmPointer, unsigned long* mask, SmsCallbacks* callbacks, char**) {
     if (client.conn)
         return 0;
     client.conn = conn;
@@ -183,8 +182,7 @@ int run(const std::vector<IceListenObj>& local, std::chrono::duration<double> ru
             if (!connection)
                 return fail("could not accept the program's connection");
             while (IceConnectionStatus(connection) == IceConnectPending)
-                if (IceProcessMessages(connection, nullptr, nullptr) ==
-                    IceProcessMessagesIOError)
+                if (IceProcessMessages(connection, nullptr, nullptr) == IceProcessMessagesIOError)
                     return fail("the connection broke while opening");
             if (IceConnectionStatus(connection) != IceConnectAccepted)
                 return fail("the program's connection was refused");
@@ -209,8 +207,7 @@ int main(int argc, char** argv) {
 
     IceSetIOErrorHandler(ignoreBrokenConnection);
     char error[256] = "";
-    if (!SmsInitialize("vermo-test", "1.0", newClient, nullptr, acceptAnyHost, sizeof error,
-                       error))
+    if (!SmsInitialize("vermo-test", "1.0", newClient, nullptr, acceptAnyHost, sizeof error, error))
         return fail(error);
     int listenerCount = 0;
     IceListenObj* listeners = nullptr;

@@ -233,19 +233,17 @@ private slots:
         QTest::newRow("plain moves") << "move move" << QStringList();
         QTest::newRow("steering and a move") << "up move" << QStringList();
         QTest::newRow("food eaten") << "eat" << QStringList{"Score 900, length 2"};
-        QTest::newRow("food eaten twice") << "eat eat"
-                                          << QStringList{"Score 900, length 2",
-                                                         "Score 1800, length 3"};
-        QTest::newRow("food, then a plain move") << "eat move"
-                                                 << QStringList{"Score 900, length 2"};
+        QTest::newRow("food eaten twice")
+            << "eat eat" << QStringList{"Score 900, length 2", "Score 1800, length 3"};
+        QTest::newRow("food, then a plain move")
+            << "eat move" << QStringList{"Score 900, length 2"};
         QTest::newRow("new game") << "F2" << QStringList{newGame};
         QTest::newRow("new game on a new board size")
             << "resize F2" << QStringList{"New game, 10 columns by 5 rows"};
         QTest::newRow("pause") << "F3" << QStringList{"Paused"};
         QTest::newRow("pause and go on") << "F3 F3" << QStringList{"Paused", "Unpaused"};
         QTest::newRow("pause after the game is over") << "over F3" << QStringList();
-        QTest::newRow("demonstration on")
-            << "F5" << QStringList{"Demonstration on\n" + newGame};
+        QTest::newRow("demonstration on") << "F5" << QStringList{"Demonstration on\n" + newGame};
         QTest::newRow("demonstration on and off")
             << "F5 F5"
             << QStringList{"Demonstration on\n" + newGame, "Demonstration off\n" + newGame};

@@ -104,9 +104,9 @@ private slots:
         QTest::newRow("relative XDG_DATA_HOME is ignored")
             << QByteArray("data") << QByteArray("/home/a") << "/home/a/.local/share/vermo"
             << "/home/a";
-        QTest::newRow("the root as home") << QByteArray() << QByteArray("/")
-                                          << "/.local/share/vermo"
-                                          << "/";
+        QTest::newRow("the root as home")
+            << QByteArray() << QByteArray("/") << "/.local/share/vermo"
+            << "/";
         QTest::newRow("relative HOME gives no folder")
             << QByteArray() << QByteArray("home/a") << QString() << QString();
         QTest::newRow("nothing set gives no folder")
@@ -137,14 +137,13 @@ private slots:
         QTest::newRow("after a Qt option")
             << QStringList{"vermo", "-platform", "xcb", "--user-data"} << int(R::Play) << true
             << "";
-        QTest::newRow("a longer word is unknown")
-            << QStringList{"vermo", "--user-data-dir"} << int(R::Unknown) << false
-            << "--user-data-dir";
+        QTest::newRow("a longer word is unknown") << QStringList{"vermo", "--user-data-dir"}
+                                                  << int(R::Unknown) << false << "--user-data-dir";
         QTest::newRow("the program's own name is no option")
             << QStringList{"--user-data"} << int(R::Play) << false << "";
         QTest::newRow("help") << QStringList{"vermo", "--help"} << int(R::Help) << false << "";
-        QTest::newRow("version")
-            << QStringList{"vermo", "--version"} << int(R::Version) << false << "";
+        QTest::newRow("version") << QStringList{"vermo", "--version"} << int(R::Version) << false
+                                 << "";
         QTest::newRow("help wins over a later unknown option")
             << QStringList{"vermo", "--help", "--bogus"} << int(R::Help) << false << "";
         QTest::newRow("an unknown option wins over a later help")
@@ -262,16 +261,18 @@ private slots:
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("xdgDataHome");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("missing home")
-            << "gone" << QString() << QString();
-        QTest::newRow("XDG_DATA_HOME inside a missing home")
-            << "gone" << "gone/.local/share" << QString();
+        QTest::newRow("missing home") << "gone" << QString() << QString();
+        QTest::newRow("XDG_DATA_HOME inside a missing home") << "gone"
+                                                             << "gone/.local/share" << QString();
         QTest::newRow("XDG_DATA_HOME outside the home, its parent missing")
-            << "home" << "gone/share" << QString();
-        QTest::newRow("XDG_DATA_HOME outside the home, its parent there")
-            << "home" << "other/share" << "other/share/vermo";
-        QTest::newRow("XDG_DATA_HOME deep inside the home")
-            << "home" << "home/a/b" << "home/a/b/vermo";
+            << "home"
+            << "gone/share" << QString();
+        QTest::newRow("XDG_DATA_HOME outside the home, its parent there") << "home"
+                                                                          << "other/share"
+                                                                          << "other/share/vermo";
+        QTest::newRow("XDG_DATA_HOME deep inside the home") << "home"
+                                                            << "home/a/b"
+                                                            << "home/a/b/vermo";
     }
     void foldersAreMadeBelowTheAnchorOnly() {
         QFETCH(QString, home);
