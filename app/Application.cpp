@@ -3,6 +3,8 @@
 #include "game/Game.h"
 #include "ui/MessageBox.h"
 
+#include <QThread>
+#include <cstdlib>
 #include <exception>
 
 namespace vermo {
@@ -18,6 +20,32 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         ReportError(QString());
     }
     return false;
+}
+
+void Application::setMainWindow(QWidget* window) {
+    mainWindow = window;
+}
+
+void Application::closeOnRequest() {
+    if (closing || !mainWindow || !mainWindow->isVisible())
+        return;
+    closing = true;
+    const bool inDialog = QThread::currentThread()->loopLevel() > 1;
+    mainWindow->close();
+    if (inDialog)
+        std::_Exit(0);
+}
+
+bool Application::event(QEvent* event) {
+    // The window system asks the whole application to quit when the desktop session ends (and
+    // for an explicit quit): the main window then closes as for any request from outside, rather
+    // than by Qt's own round of closing every window.
+    if (event->type() == QEvent::Quit && event->spontaneous() && mainWindow &&
+        mainWindow->isVisible()) {
+        closeOnRequest();
+        return true;
+    }
+    return QApplication::event(event);
 }
 
 void ReportError(const QString& text) {

@@ -1,63 +1,193 @@
 #include "app/Desktop.h"
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QtGlobal>
-#include <cerrno>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
+#include <vector>
 
 namespace vermo {
 
-bool WantsUserData(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], UserDataOption) == 0)
-            return true;
-    return false;
+Options ReadOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == UserDataOption) {
+            options.userData = true;
+        } else if (a == "--help") {
+            options.request = Options::Request::Help;
+            return options;
+        } else if (a == "--version") {
+            options.request = Options::Request::Version;
+            return options;
+        } else if (a.starts_with("--")) {
+            options.request = Options::Request::Unknown;
+            options.unknown = a;
+            return options;
+        }
+    }
+    return options;
 }
 
-std::string UserDataFolder(const char* xdgDataHome, const char* home) {
+std::string FirstUnknown(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) != UserDataOption)
+            return argv[i];
+    return {};
+}
+
+std::string UsageText() {
+    return "Usage: vermo [--user-data]\n"
+           "Steer the vermo, a chain of squares, over a walled grid to eat the food.\n"
+           "\n"
+           "  --user-data  keep the data files in $XDG_DATA_HOME/vermo (by default\n"
+           "               ~/.local/share/vermo) instead of the current directory\n"
+           "  --help       print this help and exit\n"
+           "  --version    print the version and exit\n"
+           "\n"
+           "Files: vermo.set (the settings) and vermo.sco (the high scores), read at the\n"
+           "start and written when the game closes.\n"
+           "Keys: the arrow keys steer; F2 new game, F3 pause, F4 high scores,\n"
+           "F5 demonstration, Q exit; W, S, N, P, L, F, A, B and D change the settings;\n"
+           "H help, F1 about.\n"
+           "\n"
+           "More in the manual page: man 6 vermo\n";
+}
+
+std::string VersionText() {
+    return "vermo " VERMO_VERSION "\n";
+}
+
+std::string UnknownArgumentText(const std::string& argument) {
+    const char* what = argument.starts_with('-') ? "unknown option" : "unexpected argument";
+    return "vermo: " + std::string(what) + " '" + argument + "'; try 'vermo --help'\n";
+}
+
+std::string NoDisplayText(const char* display, const char* waylandDisplay) {
+    const auto value = [](const char* name, const char* v) {
+        return std::string(name) + (v ? " is \"" + std::string(v) + "\"" : " is not set");
+    };
+    return "vermo: no display could be opened (" + value("DISPLAY", display) + ", " +
+           value("WAYLAND_DISPLAY", waylandDisplay) + ")\n";
+}
+
+namespace {
+
+// Without its trailing slashes, unless it is the root.
+std::string trimmed(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool isWithin(const std::string& path, const std::string& folder) {
+    return path == folder ||
+           (path.starts_with(folder) && (folder == "/" || path[folder.size()] == '/'));
+}
+
+} // namespace
+
+UserData UserDataFolder(const char* xdgDataHome, const char* home) {
     // The folder comes from an absolute path or not at all: a relative one would follow
     // whatever directory the game happened to be started in.
-    if (xdgDataHome && xdgDataHome[0] == '/')
-        return std::string(xdgDataHome) + "/vermo";
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/share/vermo";
+    const bool homeGiven = home && home[0] == '/';
+    const std::string homeFolder = homeGiven ? trimmed(home) : std::string();
+    if (xdgDataHome && xdgDataHome[0] == '/') {
+        const std::string base = trimmed(xdgDataHome);
+        std::string anchor = base.substr(0, std::max<std::size_t>(base.rfind('/'), 1));
+        if (homeGiven && isWithin(base, homeFolder))
+            anchor = homeFolder;
+        return {base == "/" ? "/vermo" : base + "/vermo", anchor};
+    }
+    if (homeGiven)
+        return {(homeFolder == "/" ? "" : homeFolder) + "/.local/share/vermo", homeFolder};
     return {};
 }
 
 bool EnterUserDataFolder() {
-    const std::string folder = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    if (folder.empty())
+    const UserData data = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (data.folder.empty())
         return false;
-    // Parent by parent, so a fresh account without ~/.local gets its folders too. A parent that
-    // cannot be made shows in the last step.
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
-         slash = folder.find('/', slash + 1))
-        ::mkdir(folder.substr(0, slash).c_str(), 0700);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    const QString anchor = QFile::decodeName(QByteArray::fromStdString(data.anchor));
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(data.folder));
+    if (!QFileInfo(anchor).isDir())
         return false;
-    return ::chdir(folder.c_str()) == 0;
+    // Folder by folder below the anchor, so a fresh account without ~/.local gets its folders
+    // too. One that cannot be made shows in the last step.
+    const QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (qsizetype slash = folder.indexOf(QLatin1Char('/'), anchor.size() + 1); slash != -1;
+         slash = folder.indexOf(QLatin1Char('/'), slash + 1))
+        QDir().mkdir(folder.left(slash), ownerOnly);
+    QDir().mkdir(folder, ownerOnly);
+    return QFileInfo(folder).isDir() && QDir::setCurrent(folder);
 }
 
 namespace {
 
 QtMessageHandler qtOutput = nullptr;
 
-void dropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+// Qt's notes held back while the display is being opened.
+struct HeldNote {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString message;
+};
+bool awaitingDisplay = false;
+std::vector<HeldNote>& heldNotes() {
+    static std::vector<HeldNote> notes;
+    return notes;
+}
+
+void handleNote(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     // The offscreen and minimal platforms have no window manager to hold a window's size or
     // stacking; the layout keeps the size all the same, and there is nothing to stack above.
     if (message == QLatin1String("This plugin does not support propagateSizeHints()") ||
         message == QLatin1String("This plugin does not support raise()"))
         return;
+    if (awaitingDisplay) {
+        // Qt gives up when no platform could be started; after this note it would abort.
+        if (type == QtFatalMsg) {
+            const std::string line =
+                NoDisplayText(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+            std::fputs(line.c_str(), stderr);
+            std::_Exit(1);
+        }
+        heldNotes().push_back(
+            {type, context.file, context.function, context.category, context.line, message});
+        return;
+    }
     qtOutput(type, context, message);
 }
 
 } // namespace
 
 void QuietenPlatformNotes() {
-    qtOutput = qInstallMessageHandler(dropPlatformNotes);
+    if (!qtOutput)
+        qtOutput = qInstallMessageHandler(handleNote);
+}
+
+void AwaitDisplay() {
+    QuietenPlatformNotes();
+    awaitingDisplay = true;
+}
+
+void DisplayOpened() {
+    awaitingDisplay = false;
+    for (const HeldNote& n : heldNotes()) {
+        const QMessageLogContext context(n.file.isNull() ? nullptr : n.file.constData(), n.line,
+                                         n.function.isNull() ? nullptr : n.function.constData(),
+                                         n.category.isNull() ? nullptr : n.category.constData());
+        handleNote(n.type, context, n.message);
+    }
+    heldNotes().clear();
 }
 
 } // namespace vermo

@@ -10,20 +10,58 @@ inline constexpr const char* AppId = "io.github.vermo.Vermo";
 // The option the desktop entry starts the game with.
 inline constexpr const char* UserDataOption = "--user-data";
 
-// True when one of the arguments is the user-data option.
-bool WantsUserData(int argc, char** argv);
+// What the command line asks for. The game's own options are spelt with two dashes; Qt's own
+// (one dash, such as -platform or -session) are left to Qt.
+struct Options {
+    enum class Request { Play, Help, Version, Unknown };
+    Request request = Request::Play;
+    bool userData = false;
+    // For Unknown: the argument the game does not know.
+    std::string unknown;
+};
 
-// The per-user data folder: "$XDG_DATA_HOME/vermo" when that variable holds an absolute path,
-// otherwise "$HOME/.local/share/vermo"; empty when neither gives an absolute path. Either
-// argument may be null.
-std::string UserDataFolder(const char* xdgDataHome, const char* home);
+// Reads the arguments in order; the first of --help, --version or an unknown two-dash option
+// decides. Arguments without two dashes are judged after Qt has taken its own, by FirstUnknown.
+Options ReadOptions(int argc, char** argv);
 
-// Makes the per-user data folder, with any missing parents, readable by the owner only, and
-// makes it the working directory. Returns false, and stays where it is, when either fails.
+// The first argument that is neither the game's nor taken by Qt (which removes its own from argv
+// as the application object is made); empty when there is none.
+std::string FirstUnknown(int argc, char** argv);
+
+// What --help prints: the option, the files, the keys and the manual page.
+std::string UsageText();
+// What --version prints: "vermo" and the version, on one line.
+std::string VersionText();
+// One line naming an argument the game does not know, with the usage hint.
+std::string UnknownArgumentText(const std::string& argument);
+// One line saying that no display could be opened, with the two variables that name one (either
+// may be null).
+std::string NoDisplayText(const char* display, const char* waylandDisplay);
+
+// The per-user data folder, and the folder it hangs from, which must exist already: the game
+// makes the folders between them, never the anchor itself. With XDG_DATA_HOME absolute the folder
+// is "$XDG_DATA_HOME/vermo", anchored at the home folder when it lies inside it, at its own parent
+// otherwise; else "$HOME/.local/share/vermo", anchored at the home folder. Both are empty when
+// neither variable gives an absolute path. Either argument may be null.
+struct UserData {
+    std::string folder;
+    std::string anchor;
+};
+UserData UserDataFolder(const char* xdgDataHome, const char* home);
+
+// Makes the per-user data folder, with the missing folders below its anchor, readable by the
+// owner only, and makes it the working directory. Returns false, and stays where it is, when the
+// anchor is missing (a home folder that does not exist is never made) or a step fails.
 bool EnterUserDataFolder();
 
 // Drops the two notes Qt's windowless platforms print for every fixed-size or raised window;
 // anything else goes on to Qt's own output. Call before the application object exists.
 void QuietenPlatformNotes();
+
+// Between these two calls the application object opens the display. Qt's notes are held back
+// meanwhile, and when no display can be opened, where Qt would abort with a page of advice, the
+// game prints NoDisplayText and ends with status 1. The held notes go out once a display is open.
+void AwaitDisplay();
+void DisplayOpened();
 
 } // namespace vermo

@@ -4,6 +4,7 @@
 #include "scores/FinishGame.h"
 #include "scores/Unit4.h"
 #include "store/SettingsFile.h"
+#include "ui/Announcement.h"
 #include "ui/KeyPreview.h"
 #include "ui/PlainShortcuts.h"
 #include "ui/StatusPanels.h"
@@ -66,6 +67,14 @@ QString BoardDescription(int columns, int rows, int length, int score) {
         .arg(score);
 }
 
+QString NewGameNote(int columns, int rows) {
+    return QStringLiteral("New game, %1 columns by %2 rows").arg(columns).arg(rows);
+}
+
+QString FoodNote(int score, int length) {
+    return QStringLiteral("Score %1, length %2").arg(score).arg(length);
+}
+
 TForm1::TForm1()
     : Client(new QWidget(this)), Panel1(new BoardView(game, Client)),
       StatusBar1(new ui::StatusPanels({100, 105, 80, 100}, Client)), Timer1(new QTimer(this)) {
@@ -91,6 +100,10 @@ TForm1::TForm1()
 
     buildMenu();
     new ui::KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
+    // On the client area, not the window: a child of the window makes the window's layout, which
+    // holds its size, run at every message, and that took the activation from a window just
+    // opened.
+    Announcer = new ui::Announcement(Client);
 }
 
 void TForm1::buildMenu() {
@@ -164,6 +177,7 @@ void TForm1::FormShow() {
     Rng.seed(std::uint32_t(QDateTime::currentDateTimeUtc().time().msec()));
     game.Start();
     DescribeBoard();
+    Announcer->sayOnceActive(NewGameNote(game.BoardWidth, game.BoardHeight));
     Panel1->showHead();
     // The clock starts with the first position rather than at creation, so no tick can come
     // before there is a game.
@@ -248,6 +262,7 @@ void TForm1::Timer1Timer() {
         StatusBar1->setText(1, ScoreText(game.Score));
         StatusBar1->setText(0, LengthText(game.Length));
         DescribeBoard();
+        Announcer->say(FoodNote(game.Score, game.Length));
         Panel1->updateCell(food);
         Panel1->updateCell({game.FoodX, game.FoodY});
         break;
@@ -277,6 +292,7 @@ void TForm1::New1Click() {
     syncTimer();
     StatusBar1->setText(0, LengthText(game.Length));
     DescribeBoard();
+    Announcer->say(NewGameNote(game.BoardWidth, game.BoardHeight));
     if (fewCells)
         Panel1->showHead(lastShown);
     else
@@ -292,7 +308,10 @@ void TForm1::DescribeBoard() {
 }
 
 void TForm1::Pause1Click() {
+    const bool paused = game.Paused;
     game.Pause();
+    if (game.Paused != paused)
+        Announcer->say(game.Paused ? QStringLiteral("Paused") : QStringLiteral("Unpaused"));
     Shortcuts->setCaption(Pause1,
                           game.Paused ? QStringLiteral("Unpause") : QStringLiteral("Pause"));
     syncTimer();
@@ -301,6 +320,8 @@ void TForm1::Pause1Click() {
 void TForm1::Demonstration1Click() {
     game.DemoMode = !game.DemoMode;
     Demonstration1->setChecked(game.DemoMode);
+    Announcer->say(game.DemoMode ? QStringLiteral("Demonstration on")
+                                 : QStringLiteral("Demonstration off"));
     New1->trigger();
 }
 

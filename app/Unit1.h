@@ -18,6 +18,7 @@ class TForm2;
 class TForm3;
 class TForm4;
 namespace ui {
+class Announcement;
 class PlainShortcuts;
 class StatusPanels;
 } // namespace ui
@@ -57,6 +58,8 @@ public:
     QAction* Help2;
     QAction* About1;
     ui::PlainShortcuts* Shortcuts;
+    // Tells assistive technology what happened: a new game, food eaten, pause, demonstration.
+    ui::Announcement* Announcer;
 
     void FormShow();
     bool FormKeyDown(QKeyEvent* event);
@@ -132,5 +135,8 @@ QString WindowSizeText(int rows, int columns);
 // characters.
 QString HelpTitleLine(const std::string& title);
 QString BoardDescription(int columns, int rows, int length, int score);
+// What assistive technology is told at a new game, and when food is eaten.
+QString NewGameNote(int columns, int rows);
+QString FoodNote(int score, int length);
 
 } // namespace vermo

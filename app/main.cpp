@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/CloseRequests.h"
 #include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "scores/Unit4.h"
@@ -7,18 +8,39 @@
 #include "windows/Unit3.h"
 
 #include <QIcon>
+#include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
     using namespace vermo;
-    // Started from the applications menu, the data files go to the per-user data folder instead
-    // of wherever the desktop happens to run programs; first of all, so nothing is read before.
-    if (WantsUserData(argc, argv))
-        EnterUserDataFolder();
-    QuietenPlatformNotes();
+    // Help, the version and a mistyped option need no display, and open no window.
+    const Options options = ReadOptions(argc, argv);
+    switch (options.request) {
+    case Options::Request::Help:
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    case Options::Request::Version:
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    case Options::Request::Unknown:
+        std::fputs(UnknownArgumentText(options.unknown).c_str(), stderr);
+        return 2;
+    case Options::Request::Play:
+        break;
+    }
     // A file size limit then makes a write of the data files fail, not end the game.
     store::IgnoreFileSizeSignal();
+    AwaitDisplay();
     Application app(argc, argv);
+    DisplayOpened();
+    if (const std::string left = FirstUnknown(argc, argv); !left.empty()) {
+        std::fputs(UnknownArgumentText(left).c_str(), stderr);
+        return 2;
+    }
+    // Started from the applications menu, the data files go to the per-user data folder instead
+    // of wherever the desktop happens to run programs; before anything is read.
+    if (options.userData)
+        EnterUserDataFolder();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(AppId));
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(AppId)));
     try {
@@ -28,6 +50,9 @@ int main(int argc, char** argv) {
         TForm4 Form4(&Form1);
         TForm3 Form3(&Form1);
         Form1.attach(&Form2, &Form3, &Form4);
+        // A logout, a closed terminal or Ctrl+C closes the game as its close box does.
+        app.setMainWindow(&Form1);
+        const CloseRequests requests([&app] { app.closeOnRequest(); });
         Form1.show();
         app.exec();
     } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
 #include "windows/Unit2.h"
+#include "ui/Announcement.h"
 #include "ui/WindowLook.h"
 
 #include <QKeyEvent>
@@ -23,7 +24,7 @@ TForm2::TForm2(QWidget* mainWindow)
       Label1(label(this, QStringLiteral("Vermo v1.4, a game of the Vermo project."),
                    QRect(8, 8, 245, 13))),
       Label2(label(this, QStringLiteral("Bugs: issue tracker"), QRect(75, 29, 112, 13))),
-      Button1(new QPushButton(QStringLiteral("OK"), this)) {
+      Button1(new QPushButton(QStringLiteral("OK"), this)), Announcer(new ui::Announcement(this)) {
     setWindowTitle(QStringLiteral("Author"));
     setFixedSize(261, 83);
     setFont(ui::ClassicFont());
@@ -39,6 +40,15 @@ TForm2::TForm2(QWidget* mainWindow)
 
     setAccessibleName(QStringLiteral("About Vermo"));
     Button1->setAccessibleDescription(QStringLiteral("Closes the About window"));
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Not when the window system merely shows it again, say after a minimise.
+    if (event->spontaneous())
+        return;
+    Announcer->sayOnceActive(Label1->text());
+    Announcer->sayOnceActive(Label2->text());
 }
 
 void TForm2::Button1Click() {

@@ -7,6 +7,9 @@ class QLabel;
 class QPushButton;
 
 namespace vermo {
+namespace ui {
+class Announcement;
+} // namespace ui
 
 // The About window. Its OK button is the only control that takes the focus, so it sees every key.
 class TForm2 : public QWidget {
@@ -16,6 +19,8 @@ public:
     QLabel* Label1;
     QLabel* Label2;
     QPushButton* Button1;
+    // Reads both lines to assistive technology whenever the window opens.
+    ui::Announcement* Announcer;
 
     void Button1Click();
     // Escape closes the window; true when the key was used.
@@ -23,6 +28,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace vermo

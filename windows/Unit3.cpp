@@ -1,5 +1,6 @@
 #include "windows/Unit3.h"
 
+#include "ui/Announcement.h"
 #include "ui/KeyPreview.h"
 #include "ui/WindowLook.h"
 
@@ -59,7 +60,8 @@ const char* const helpText[] = {
 TForm3::TForm3(QWidget* mainWindow)
     : QWidget(mainWindow, ui::SecondaryWindowFlags),
       Label1(new QLabel(QStringLiteral("Please, read this text for help:"), this)),
-      Memo1(new QPlainTextEdit(this)), Button1(new QPushButton(QStringLiteral("OK"), this)) {
+      Memo1(new QPlainTextEdit(this)), Button1(new QPushButton(QStringLiteral("OK"), this)),
+      Announcer(new ui::Announcement(this)) {
     setWindowTitle(QStringLiteral("Help"));
     setFixedSize(281, 271);
     setFont(ui::ClassicFont());
@@ -100,6 +102,13 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
         return key == Qt::Key_Tab || key == Qt::Key_Backtab;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Not when the window system merely shows it again, say after a minimise.
+    if (!event->spontaneous())
+        Announcer->sayOnceActive(Memo1->toPlainText());
 }
 
 void TForm3::Button1Click() {

@@ -8,6 +8,9 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace vermo {
+namespace ui {
+class Announcement;
+} // namespace ui
 
 // The Help window. It sees every key before its controls do, so Escape closes it wherever the
 // focus is.
@@ -18,6 +21,8 @@ public:
     QLabel* Label1;
     QPlainTextEdit* Memo1;
     QPushButton* Button1;
+    // Reads the whole help text to assistive technology whenever the window opens.
+    ui::Announcement* Announcer;
 
     // Replaces the first line of the help text.
     void setTitleLine(const QString& line);
@@ -28,6 +33,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace vermo

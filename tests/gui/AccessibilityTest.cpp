@@ -19,11 +19,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace vermo;
 using test::Program;
@@ -54,6 +57,44 @@ QStringList childNames(QAccessibleInterface* parent, QAccessible::Role role) {
             names << child->text(QAccessible::Name);
     return names;
 }
+
+// What assistive technology is told: the text of every notification as it shows, in order, marked
+// when its window was not active. On the
+// windowless platform Qt's accessibility is never active, so its own event hook sees nothing; a
+// notification's show is what makes Qt send the event, and the AT-SPI check sees the events
+// themselves.
+class Notifications : public QObject {
+public:
+    Notifications() { qApp->installEventFilter(this); }
+    ~Notifications() override { qApp->removeEventFilter(this); }
+
+    // What was said since the last call, once the events waiting now and those they post (an
+    // activation that releases a message, then the message) have been handled.
+    QStringList said() {
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        return std::exchange(heard, {});
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(watched);
+                i && i->role() == QAccessible::Notification)
+                // Said into an inactive window, it would be cut off by what a screen reader
+                // says as the window becomes active.
+                heard << (static_cast<QWidget*>(watched)->isActiveWindow() ? QString()
+                                                                           : "inactive: ") +
+                             i->text(QAccessible::Name);
+        return false;
+    }
+
+private:
+    QStringList heard;
+};
+
+const QString aboutLines =
+    QStringLiteral("Vermo v1.4, a game of the Vermo project.\nBugs: issue tracker");
 
 } // namespace
 
@@ -174,6 +215,122 @@ private slots:
         QCOMPARE(buttons, (QStringList{"Cancel", "OK"}));
     }
 
+    // The first game is told once the window is active, so that a screen reader says the window
+    // first and does not cut the news off.
+    void startTellsTheFirstGameOnceTheWindowIsActive() {
+        Notifications notifications;
+        Program p({}, Program::Stopped);
+        QVERIFY(QTest::qWaitForWindowActive(p.Form1.get()));
+        QCOMPARE(notifications.said(), QStringList{"New game, 25 columns by 25 rows"});
+    }
+
+    // Each command says what it did, once, as one notification; plain moves and steering say
+    // nothing at all.
+    void gameTellsWhatHappens_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("said");
+        const QString newGame = QStringLiteral("New game, 25 columns by 25 rows");
+        QTest::newRow("plain moves") << "move move" << QStringList();
+        QTest::newRow("steering and a move") << "up move" << QStringList();
+        QTest::newRow("food eaten") << "eat" << QStringList{"Score 900, length 2"};
+        QTest::newRow("food eaten twice")
+            << "eat eat" << QStringList{"Score 900, length 2", "Score 1800, length 3"};
+        QTest::newRow("food, then a plain move")
+            << "eat move" << QStringList{"Score 900, length 2"};
+        QTest::newRow("new game") << "F2" << QStringList{newGame};
+        QTest::newRow("new game on a new board size")
+            << "resize F2" << QStringList{"New game, 10 columns by 5 rows"};
+        QTest::newRow("pause") << "F3" << QStringList{"Paused"};
+        QTest::newRow("pause and go on") << "F3 F3" << QStringList{"Paused", "Unpaused"};
+        QTest::newRow("pause after the game is over") << "over F3" << QStringList();
+        QTest::newRow("demonstration on") << "F5" << QStringList{"Demonstration on\n" + newGame};
+        QTest::newRow("demonstration on and off")
+            << "F5 F5"
+            << QStringList{"Demonstration on\n" + newGame, "Demonstration off\n" + newGame};
+        QTest::newRow("About opens") << "F1" << QStringList{aboutLines};
+        QTest::newRow("About opens again after it closed")
+            << "F1 escape F1" << QStringList{aboutLines, aboutLines};
+    }
+    void gameTellsWhatHappens() {
+        QFETCH(QString, script);
+        QFETCH(QStringList, said);
+        Notifications notifications;
+        Program p({}, Program::Stopped);
+        TForm1& f = *p.Form1;
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        notifications.said();
+        f.game.Direction = Right;
+        f.game.FoodX = 1;
+        f.game.FoodY = 1;
+
+        QStringList heard;
+        for (const QString& step : script.split(QLatin1Char(' '))) {
+            if (step == "move") {
+                f.Timer1Timer();
+            } else if (step == "up") {
+                QTest::keyClick(&f, Qt::Key_Up);
+            } else if (step == "eat") {
+                f.game.FoodX = f.game.HeadX + 1;
+                f.game.FoodY = f.game.HeadY;
+                f.Timer1Timer();
+            } else if (step == "resize") {
+                f.game.PendingBoardWidth = 10;
+                f.game.PendingBoardHeight = 5;
+            } else if (step == "over") {
+                f.game.GameOver = true;
+            } else if (step == "escape") {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            } else {
+                const QKeySequence key(step);
+                QTest::keyClick(&f, Qt::Key(key[0].key()));
+                if (step == "F1")
+                    QVERIFY(QTest::qWaitForWindowActive(p.Form2));
+            }
+            heard << notifications.said();
+        }
+        QCOMPARE(heard, said);
+    }
+
+    // The whole text, title line included, as the window shows it.
+    void helpWindowReadsItsWholeText() {
+        Notifications notifications;
+        Program p({}, Program::Stopped);
+        QVERIFY(QTest::qWaitForWindowActive(p.Form1.get()));
+        notifications.said();
+        QTest::keyClick(p.Form1.get(), Qt::Key_H);
+        QVERIFY(QTest::qWaitForWindowActive(p.Form3));
+        const QStringList said = notifications.said();
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(said.front(), p.Form3->Memo1->toPlainText());
+        QVERIFY(said.front().startsWith(
+            QStringLiteral("                          THE VERMO V1.4\n\n\nRules:\n")));
+        QVERIFY(said.front().endsWith(QStringLiteral("Do not press \"reset\" during the game.")));
+    }
+
+    // The game-over message box is an alert, which a screen reader reads whole as it opens; the
+    // game adds no notification of its own to it.
+    void gameOverIsAnAlert() {
+        Notifications notifications;
+        Program p({}, Program::Stopped);
+        TForm1& f = *p.Form1;
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        notifications.said();
+        f.game.Direction = Right;
+        f.game.FoodX = 1;
+        f.game.FoodY = 1;
+        QString role, text;
+        whenModal([&](QWidget* box) {
+            role = face(box)->role() == QAccessible::AlertMessage ? "alert" : "other";
+            text = qobject_cast<QMessageBox*>(box)->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        while (!f.game.GameOver)
+            f.Timer1Timer();
+        QCOMPARE(role, QStringLiteral("alert"));
+        QCOMPARE(text, QStringLiteral("Game Over!\nYour Score: 0"));
+        QCOMPARE(notifications.said(), QStringList());
+    }
+
     // Every secondary window and each of its controls has a name; labels and buttons are read
     // by what they show.
     void secondaryWindowsAreNamed() {
@@ -185,6 +342,9 @@ private slots:
                 window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
             QVERIFY(!controls.isEmpty());
             for (QWidget* control : controls) {
+                // Notifications are named by the messages they carry.
+                if (face(control)->role() == QAccessible::Notification)
+                    continue;
                 QVERIFY2(!nameOf(control).isEmpty(), control->metaObject()->className());
                 if (auto* label = qobject_cast<QLabel*>(control))
                     QCOMPARE(nameOf(label), label->text());

@@ -41,6 +41,23 @@ private:
     std::optional<QByteArray> saved;
 };
 
+// An argument vector as main receives it.
+class Arguments {
+public:
+    explicit Arguments(const QStringList& arguments) {
+        for (const QString& a : arguments)
+            bytes << a.toLocal8Bit();
+        for (QByteArray& b : bytes)
+            pointers.push_back(b.data());
+    }
+    int argc() { return int(pointers.size()); }
+    char** argv() { return pointers.data(); }
+
+private:
+    QList<QByteArray> bytes;
+    std::vector<char*> pointers;
+};
+
 // Returns to the directory the test started in.
 struct WorkingDirectory {
     QString previous = QDir::currentPath();
@@ -64,49 +81,107 @@ private slots:
         QTest::addColumn<QByteArray>("xdgDataHome");
         QTest::addColumn<QByteArray>("home");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("XDG_DATA_HOME wins")
-            << QByteArray("/data") << QByteArray("/home/a") << "/data/vermo";
+        QTest::addColumn<QString>("anchor");
+        QTest::newRow("XDG_DATA_HOME wins, made from its parent")
+            << QByteArray("/data/share") << QByteArray("/home/a") << "/data/share/vermo"
+            << "/data";
+        QTest::newRow("XDG_DATA_HOME inside the home folder is made from there")
+            << QByteArray("/home/a/.local/share") << QByteArray("/home/a")
+            << "/home/a/.local/share/vermo"
+            << "/home/a";
+        QTest::newRow("a sibling of the home folder is not inside it")
+            << QByteArray("/home/ab/share") << QByteArray("/home/a") << "/home/ab/share/vermo"
+            << "/home/ab";
+        QTest::newRow("trailing slashes are dropped")
+            << QByteArray("/home/a/data//") << QByteArray("/home/a/") << "/home/a/data/vermo"
+            << "/home/a";
         QTest::newRow("unset XDG_DATA_HOME means ~/.local/share")
-            << QByteArray() << QByteArray("/home/a") << "/home/a/.local/share/vermo";
+            << QByteArray() << QByteArray("/home/a") << "/home/a/.local/share/vermo"
+            << "/home/a";
         QTest::newRow("empty XDG_DATA_HOME means ~/.local/share")
-            << QByteArray("") << QByteArray("/home/a") << "/home/a/.local/share/vermo";
+            << QByteArray("") << QByteArray("/home/a") << "/home/a/.local/share/vermo"
+            << "/home/a";
         QTest::newRow("relative XDG_DATA_HOME is ignored")
-            << QByteArray("data") << QByteArray("/home/a") << "/home/a/.local/share/vermo";
+            << QByteArray("data") << QByteArray("/home/a") << "/home/a/.local/share/vermo"
+            << "/home/a";
+        QTest::newRow("the root as home")
+            << QByteArray() << QByteArray("/") << "/.local/share/vermo"
+            << "/";
         QTest::newRow("relative HOME gives no folder")
-            << QByteArray() << QByteArray("home/a") << QString();
-        QTest::newRow("nothing set gives no folder") << QByteArray() << QByteArray() << QString();
+            << QByteArray() << QByteArray("home/a") << QString() << QString();
+        QTest::newRow("nothing set gives no folder")
+            << QByteArray() << QByteArray() << QString() << QString();
     }
     void userDataFolderComesFromAnAbsolutePath() {
         QFETCH(QByteArray, xdgDataHome);
         QFETCH(QByteArray, home);
         QFETCH(QString, folder);
+        QFETCH(QString, anchor);
         // A null QByteArray stands for an unset variable.
-        const std::string found =
-            UserDataFolder(xdgDataHome.isNull() ? nullptr : xdgDataHome.data(),
-                           home.isNull() ? nullptr : home.data());
-        QCOMPARE(QString::fromStdString(found), folder);
+        const UserData found = UserDataFolder(xdgDataHome.isNull() ? nullptr : xdgDataHome.data(),
+                                              home.isNull() ? nullptr : home.data());
+        QCOMPARE(QString::fromStdString(found.folder), folder);
+        QCOMPARE(QString::fromStdString(found.anchor), anchor);
     }
 
-    void userDataOptionIsFoundAmongTheArguments_data() {
+    // Two dashes are the game's; anything else waits until Qt has taken its own options.
+    void optionsAreReadInOrder_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("wanted");
-        QTest::newRow("no arguments") << QStringList{"vermo"} << false;
-        QTest::newRow("the option") << QStringList{"vermo", "--user-data"} << true;
+        QTest::addColumn<int>("request");
+        QTest::addColumn<bool>("userData");
+        QTest::addColumn<QString>("unknown");
+        using R = Options::Request;
+        QTest::newRow("no arguments") << QStringList{"vermo"} << int(R::Play) << false << "";
+        QTest::newRow("the data option")
+            << QStringList{"vermo", "--user-data"} << int(R::Play) << true << "";
         QTest::newRow("after a Qt option")
-            << QStringList{"vermo", "-platform", "xcb", "--user-data"} << true;
-        QTest::newRow("a longer word") << QStringList{"vermo", "--user-data-dir"} << false;
-        QTest::newRow("the program's own name") << QStringList{"--user-data"} << false;
+            << QStringList{"vermo", "-platform", "xcb", "--user-data"} << int(R::Play) << true
+            << "";
+        QTest::newRow("a longer word is unknown") << QStringList{"vermo", "--user-data-dir"}
+                                                  << int(R::Unknown) << false << "--user-data-dir";
+        QTest::newRow("the program's own name is no option")
+            << QStringList{"--user-data"} << int(R::Play) << false << "";
+        QTest::newRow("help") << QStringList{"vermo", "--help"} << int(R::Help) << false << "";
+        QTest::newRow("version") << QStringList{"vermo", "--version"} << int(R::Version) << false
+                                 << "";
+        QTest::newRow("help wins over a later unknown option")
+            << QStringList{"vermo", "--help", "--bogus"} << int(R::Help) << false << "";
+        QTest::newRow("an unknown option wins over a later help")
+            << QStringList{"vermo", "--bogus", "--help"} << int(R::Unknown) << false << "--bogus";
+        QTest::newRow("an option with a value is unknown")
+            << QStringList{"vermo", "--user-data=/tmp"} << int(R::Unknown) << false
+            << "--user-data=/tmp";
+        QTest::newRow("a bare double dash is unknown")
+            << QStringList{"vermo", "--"} << int(R::Unknown) << false << "--";
+        QTest::newRow("one dash and plain words are left to Qt")
+            << QStringList{"vermo", "-x", "word"} << int(R::Play) << false << "";
     }
-    void userDataOptionIsFoundAmongTheArguments() {
+    void optionsAreReadInOrder() {
         QFETCH(QStringList, arguments);
-        QFETCH(bool, wanted);
-        QList<QByteArray> bytes;
-        std::vector<char*> argv;
-        for (const QString& a : arguments)
-            bytes << a.toLocal8Bit();
-        for (QByteArray& b : bytes)
-            argv.push_back(b.data());
-        QCOMPARE(WantsUserData(int(argv.size()), argv.data()), wanted);
+        QFETCH(int, request);
+        QFETCH(bool, userData);
+        QFETCH(QString, unknown);
+        Arguments a(arguments);
+        const Options options = ReadOptions(a.argc(), a.argv());
+        QCOMPARE(int(options.request), request);
+        QCOMPARE(options.userData, userData);
+        QCOMPARE(QString::fromStdString(options.unknown), unknown);
+    }
+
+    void whatQtLeavesMustBeTheDataOption_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("unknown");
+        QTest::newRow("nothing") << QStringList{"vermo"} << "";
+        QTest::newRow("the data option") << QStringList{"vermo", "--user-data"} << "";
+        QTest::newRow("a word after it")
+            << QStringList{"vermo", "--user-data", "scores"} << "scores";
+        QTest::newRow("an option Qt did not take") << QStringList{"vermo", "-x"} << "-x";
+    }
+    void whatQtLeavesMustBeTheDataOption() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, unknown);
+        Arguments a(arguments);
+        QCOMPARE(QString::fromStdString(FirstUnknown(a.argc(), a.argv())), unknown);
     }
 
     // A fresh account has no ~/.local yet: every missing folder is made, for the owner only, and
@@ -178,6 +253,44 @@ private slots:
 
         QVERIFY(!EnterUserDataFolder());
         QCOMPARE(QDir::currentPath(), before);
+    }
+
+    // The folders below the anchor are made, the anchor never: a home folder that does not exist
+    // stays so, and the game stays where it was started, as when the folder cannot be made.
+    void foldersAreMadeBelowTheAnchorOnly_data() {
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("xdgDataHome");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("missing home") << "gone" << QString() << QString();
+        QTest::newRow("XDG_DATA_HOME inside a missing home") << "gone"
+                                                             << "gone/.local/share" << QString();
+        QTest::newRow("XDG_DATA_HOME outside the home, its parent missing")
+            << "home"
+            << "gone/share" << QString();
+        QTest::newRow("XDG_DATA_HOME outside the home, its parent there") << "home"
+                                                                          << "other/share"
+                                                                          << "other/share/vermo";
+        QTest::newRow("XDG_DATA_HOME deep inside the home") << "home"
+                                                            << "home/a/b"
+                                                            << "home/a/b/vermo";
+    }
+    void foldersAreMadeBelowTheAnchorOnly() {
+        QFETCH(QString, home);
+        QFETCH(QString, xdgDataHome);
+        QFETCH(QString, folder);
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.filePath("home")) && QDir().mkpath(root.filePath("other")));
+        EnvironmentVariable h("HOME", root.filePath(home).toLocal8Bit());
+        EnvironmentVariable x("XDG_DATA_HOME", xdgDataHome.isNull()
+                                                   ? std::nullopt
+                                                   : std::optional<QByteArray>(
+                                                         root.filePath(xdgDataHome).toLocal8Bit()));
+        WorkingDirectory back;
+        const QString before = QDir::currentPath();
+
+        QCOMPARE(EnterUserDataFolder(), !folder.isNull());
+        QCOMPARE(QDir::currentPath(), folder.isNull() ? before : root.filePath(folder));
+        QVERIFY(!QFileInfo::exists(root.filePath("gone")));
     }
 };
 
