@@ -1,13 +1,16 @@
 // The game on the Windows desktop: a start from the Start menu keeps the data files in the user's
-// application data folder, and the end of the session closes the game as its close box does, data
-// files written. The closing test needs the windows platform on a display.
+// application data folder, the windows have the native style, and the end of the session closes
+// the game as its close box does, data files written. The last two need the windows platform on a
+// display.
 #include "../gui/Program.h"
 #include "app/Application.h"
 #include "app/CloseRequests.h"
 #include "app/Desktop.h"
 #include "app/UserData.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QStyle>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -119,6 +122,11 @@ private slots:
 
         QVERIFY(!EnterUserDataFolder());
         QCOMPARE(QDir::currentPath(), before);
+    }
+
+    // The look of the Windows desktop: Qt's native style, drawn with the system's own theme parts.
+    void styleIsTheNativeOne() {
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("windowsvista"));
     }
 
     // Windows asks every program before it ends the session; the game closes then and lets the

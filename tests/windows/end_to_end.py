@@ -121,15 +121,17 @@ def screenshot(path):
     size, width, height = header[0], header[4], header[5]
     byte_order, bpp, stride = header[7], header[11], header[12]
     masks, ncolors = header[14:17], header[19]
-    if bpp != 32:
-        fatal(f"a 32-bit screen, not {bpp} bits a pixel")
+    if bpp not in (24, 32):
+        fatal(f"a true-colour screen, not {bpp} bits a pixel")
     data = raw[size + 12 * ncolors:]
-    order = "<" if byte_order == 0 else ">"
+    step = bpp // 8
+    order = "little" if byte_order == 0 else "big"
     shifts = [(m & -m).bit_length() - 1 for m in masks]
     rows = []
     for y in range(height):
-        line = struct.unpack_from(f"{order}{width}I", data, y * stride)
-        rows.append([tuple((p & m) >> s for m, s in zip(masks, shifts)) for p in line])
+        line = data[y * stride:y * stride + width * step]
+        pixels = (int.from_bytes(line[x:x + step], order) for x in range(0, len(line), step))
+        rows.append([tuple((p & m) >> s for m, s in zip(masks, shifts)) for p in pixels])
     png = b"".join(b"\0" + bytes(c for p in row for c in p) for row in rows)
     chunk = lambda t, d: (struct.pack(">I", len(d)) + t + d +
                           struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF))
@@ -232,14 +234,17 @@ if os.path.isfile(shortcut):
     check("--user-data".encode("utf-16-le") in open(shortcut, "rb").read(),
           "the Start menu entry starts the game with --user-data")
 
-def play(start, shots):
-    """Starts the game, lets the first game end, answers the dialogs, checks the board and closes
-    the game with Q. True when a name went into the high-score table."""
-    subprocess.Popen(start, env=env, cwd=shots)
+def play(start, folder, shots):
+    """Starts the game in `folder`, lets the first game end, answers the dialogs, checks the board
+    (photographs named `shots`-...) and closes the game with Q. True when a name went into the
+    high-score table."""
+    subprocess.Popen(start, env=env, cwd=folder)
     main = wait_for(lambda: windows(TITLE), 120, "the main window shows")[0]
     # The first game ends at the wall with a message box of the same caption.
-    wait_for(lambda: len(windows(TITLE)) > 1, 60, "the game-over message box shows")
-    screenshot(os.path.join(shots, "game-over.png"))
+    wait_for(lambda: len(windows(TITLE)) > 1, 60,
+             f"a game-over message box with the game's caption, {TITLE}, shows")
+    time.sleep(1)
+    screenshot(os.path.join(work, f"{shots}-game-over.png"))
     named = False
     for _ in range(20):
         others = [w for w in windows(TITLE) if w != main] + windows("Congratulations!!!") + \
@@ -259,7 +264,7 @@ def play(start, shots):
     else:
         fatal("the dialogs after the game go away")
     time.sleep(0.5)
-    check_board(screenshot(os.path.join(shots, "board.png")))
+    check_board(screenshot(os.path.join(work, f"{shots}-board.png")))
     key(main, "q")
     check(wait_idle(60), "the game ends after Q")
     return named
@@ -279,9 +284,7 @@ def check_data_files(folder, named):
 
 
 step("start from the Start menu entry")
-installed_run = os.path.join(work, "installed")
-os.makedirs(installed_run)
-named = play(["wine", "start", wine("winepath", "-w", shortcut).stdout.strip()], installed_run)
+named = play(["wine", "start", wine("winepath", "-w", shortcut).stdout.strip()], work, "installed")
 data = glob.glob(os.path.join(drive, "users", "*", "AppData", "Roaming", "Vermo"))
 if not check(len(data) == 1, "the data folder in the user's application data"):
     finish()
@@ -305,7 +308,7 @@ if not check(len(folders) == 1 and os.path.isfile(os.path.join(folders[0], "verm
     finish()
 console = os.path.join(work, "console")
 os.makedirs(console)
-named = play(["wine", os.path.join(folders[0], "vermo.exe")], console)
+named = play(["wine", os.path.join(folders[0], "vermo.exe")], console, "portable")
 check_data_files(console, named)
 check(not [f for f in os.listdir(folders[0]) if f.startswith("vermo.s")],
       "nothing written into the program's folder")
