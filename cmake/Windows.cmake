@@ -32,6 +32,19 @@ foreach(dir ${dirs})
   string(REPLACE "/" "\\" dir "Z:${dir}")
   list(APPEND VERMO_WINEPATH "${dir}")
 endforeach()
+# Qt's offscreen platform on Windows reads its fonts from one folder rather than from the system:
+# the ones the Linux build's window tests find among the system's fonts, DejaVu and Carlito (the
+# game adds fonts-wine's "MS Sans Serif" itself, as on Linux).
+set(VERMO_TEST_FONTS ${CMAKE_BINARY_DIR}/fonts)
+file(REMOVE_RECURSE ${VERMO_TEST_FONTS})
+file(GLOB fonts /usr/share/fonts/truetype/dejavu/*.ttf /usr/share/fonts/truetype/crosextra/Carlito-*.ttf)
+file(MAKE_DIRECTORY ${VERMO_TEST_FONTS})
+foreach(font ${fonts})
+  get_filename_component(name ${font} NAME)
+  file(CREATE_LINK ${font} ${VERMO_TEST_FONTS}/${name} SYMBOLIC)
+endforeach()
+string(REPLACE "/" "\\" VERMO_TEST_FONTS_WINDOWS "Z:${VERMO_TEST_FONTS}")
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE)
