@@ -26,6 +26,7 @@ import struct
 import subprocess
 import sys
 import time
+import zipfile
 import zlib
 
 parser = argparse.ArgumentParser()
@@ -301,7 +302,8 @@ check(all(os.path.isfile(p) for p in kept), "the player's data files stay")
 
 step("the portable folder, started from a console elsewhere")
 unpacked = os.path.join(work, "unpacked")
-subprocess.run(["unzip", "-q", os.path.abspath(args.zip), "-d", unpacked], check=True)
+with zipfile.ZipFile(os.path.abspath(args.zip)) as archive:
+    archive.extractall(unpacked)
 folders = glob.glob(os.path.join(unpacked, "vermo-*-win64"))
 if not check(len(folders) == 1 and os.path.isfile(os.path.join(folders[0], "vermo.exe")),
              "the zip unpacks into one folder with vermo.exe"):
