@@ -2,7 +2,6 @@
 
 #include "game/Game.h"
 #include "game/Random.h"
-#include "scores/ScoreFile.h"
 
 #include <QMainWindow>
 
@@ -110,9 +109,8 @@ private:
     void SaveSettingsFile();
     void LoadScoreTable();
     void SaveScoreTable();
-    // What stood at the score file's name at the start; a file that could not be read then is
-    // not overwritten.
-    ScoreFileState scoreFileAtStart = ScoreFileState::Absent;
+    // A settings file whose load failed half way is not overwritten.
+    bool settingsLoaded = false;
 
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
@@ -128,5 +126,7 @@ QString WindowSizeText(int rows, int columns);
 // characters.
 QString HelpTitleLine(const std::string& title);
 QString BoardDescription(int columns, int rows, int length, int score);
+// What the player is told when the high scores (or the settings) could not be loaded, and why.
+QString LoadFailureText(bool scores, const QString& why);
 
 } // namespace vermo

@@ -53,7 +53,7 @@ void BM_LoadScoreTable(benchmark::State& state) {
         form.Scores->setLines({});
         const std::size_t before = HeapInUse();
         LoadedScores loaded = LoadScoreFile(file.path);
-        form.Scores->setLines(std::move(loaded.lines));
+        form.Scores->setTable(std::move(loaded.table));
         tableBytes = HeapInUse() - before;
         if (form.Scores->table().RowCount() != state.range(0))
             state.SkipWithError("the table lost lines");
