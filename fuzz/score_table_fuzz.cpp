@@ -68,9 +68,8 @@ Parts TakeApart(const QByteArray& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     // The table from a file's text, or the ten rows every run starts with.
-    const QByteArray initial = in.ConsumeBool()
-                                   ? ScoreTable().Text()
-                                   : Bytes(in.ConsumeRandomLengthString(512));
+    const QByteArray initial =
+        in.ConsumeBool() ? ScoreTable().Text() : Bytes(in.ConsumeRandomLengthString(512));
     ScoreTable table = ScoreTable::FromText(initial);
     const Parts parts = TakeApart(initial);
     QList<QByteArray> expected = parts.lines;

@@ -57,9 +57,7 @@ void ScoreFileLoader::Load(const QString& path, Failure failed) {
         std::function<void()> report;
         try {
             report = [this, loaded = std::make_shared<LoadedScores>(
-                                LoadScoreFile(path, cal, goOn))] {
-                finish(std::move(*loaded));
-            };
+                                LoadScoreFile(path, cal, goOn))] { finish(std::move(*loaded)); };
         } catch (...) {
             report = [this, why = LoadFailure(std::current_exception())] { fail(why); };
         }

@@ -45,7 +45,7 @@ public:
     bool stopRequested() const { return stopping; }
 
     // A file at least this large is loaded in the background.
-    qint64 backgroundFrom = qint64(32) << 20;
+    qint64 backgroundFrom = qint64(8) << 20;
     store::Calendar calendar;
     // Asked before each step, on the thread that runs the load (see LoadScoreFile).
     ScoreLoadGate gate;

@@ -9,6 +9,30 @@
 
 namespace vermo {
 
+// Where each line of a text starts: four bytes a line while the text is shorter than 4 GiB, eight
+// beyond.
+class LineStarts {
+public:
+    // Room for `count` lines of a text of `textSize` bytes.
+    void reserve(qsizetype count, qsizetype textSize);
+    void push_back(qsizetype start);
+    qsizetype size() const {
+        return wide ? qsizetype(starts64.size()) : qsizetype(starts32.size());
+    }
+    qsizetype operator[](qsizetype i) const {
+        return wide ? starts64[size_t(i)] : qsizetype(starts32[size_t(i)]);
+    }
+    // Lines from to to - 1 move by `by` in a text that is now `textSize` bytes long.
+    void shift(qsizetype from, qsizetype to, qsizetype by, qsizetype textSize);
+
+private:
+    void widen();
+
+    bool wide = false;
+    std::vector<quint32> starts32;
+    std::vector<qint64> starts64;
+};
+
 // The high-score table: 8-bit text lines of the form name "=" score, best first. Rows count from
 // 1 (row r is line r - 1). A row that does not exist reads as an empty score text, which is no
 // valid integer, and writing to it does nothing: a short table from an old file never breaks.
@@ -31,7 +55,7 @@ public:
 
     static QList<QByteArray> DefaultLines();
 
-    qsizetype RowCount() const { return qsizetype(starts.size()); }
+    qsizetype RowCount() const { return starts.size(); }
     bool HasRow(qsizetype r) const { return r >= 1 && r <= RowCount(); }
     // Line i, counted from 0, without its line break.
     QByteArrayView Line(qsizetype i) const;
@@ -60,14 +84,14 @@ public:
     static bool FitsInLine(QByteArrayView part);
 
 private:
-    ScoreTable(QByteArray text, std::vector<qsizetype> starts, qsizetype rowsEnd);
+    ScoreTable(QByteArray text, LineStarts starts, qsizetype rowsEnd);
     qsizetype lineEnd(qsizetype i) const;
     // Line i's bytes become `line`, and every later line moves along.
     void replaceLine(qsizetype i, QByteArrayView line);
 
     QByteArray text;
     // Where each line starts in text; a line ends where the break before the next one starts.
-    std::vector<qsizetype> starts;
+    LineStarts starts;
     // Where the last line ends.
     qsizetype rowsEnd = 0;
 };

@@ -32,8 +32,8 @@
 #include <QTimer>
 #include <atomic>
 #include <functional>
-#include <new>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 
 using namespace vermo;
@@ -46,8 +46,7 @@ using Lines = QList<QByteArray>;
 // behind a test's back. `prepare` gets the score file's path; `beforeShow` the High Scores window
 // before the start loads the file into it.
 struct Program : test::Program {
-    explicit Program(const std::function<void(const QString&)>& prepare = {},
-                     Clock clock = Stopped,
+    explicit Program(const std::function<void(const QString&)>& prepare = {}, Clock clock = Stopped,
                      const std::function<void(TForm4&)>& beforeShow = {})
         : test::Program(
               [&prepare](const QString& folder) {
@@ -368,7 +367,8 @@ private slots:
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<Lines>("after");
         const auto enters = [](const char* name, int score, int rank, const char* prompt) {
-            QTest::newRow(name) << score << false << Default() << rank << QString::fromLatin1(prompt)
+            QTest::newRow(name) << score << false << Default() << rank
+                                << QString::fromLatin1(prompt)
                                 << Entered(rank, "Zoe=" + QByteArray::number(score));
         };
         enters("1800 takes the tenth row", 1800, 10, kGood);
@@ -476,7 +476,8 @@ private slots:
             << QByteArray("Zo\xC3\xAB=5000");
         QTest::newRow("Cancel first keeps the empty text")
             << QStringList{"ok", "cancel", "ok", "type:Bo"}
-            << QStringList{GameOver(5000), Query(kVeryGood), enter, Query(kVeryGood)} << QByteArray("Bo=5000");
+            << QStringList{GameOver(5000), Query(kVeryGood), enter, Query(kVeryGood)}
+            << QByteArray("Bo=5000");
         // Once stored as a line split at its first "=", reading back a cut name and no score.
         QTest::newRow("a name with an equals sign is impossible")
             << QStringList{"ok", "type:Al=1", "ok", "type:Al"}
@@ -712,7 +713,8 @@ private slots:
         const Lines lines{"Ann=9500", "Bob=9400", "Cy=9300"};
         std::atomic<bool> release = false;
         Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Joined(lines))); },
-                  Program::Running, [&](TForm4& form) {
+                  Program::Running,
+                  [&](TForm4& form) {
                       form.Loader->backgroundFrom = 0;
                       form.Loader->gate = [&](ScoreLoadStep step) {
                           while (step == ScoreLoadStep::Split && !release)
@@ -777,11 +779,12 @@ private slots:
     // A game that ends while a large file still loads is ranked against the file's rows: the end
     // of the game waits for them, without taking the player's keys meanwhile.
     void gameOverWhileLoadingWaitsForTheFile() {
-        const Lines lines{"Ann=900", "Bob=800", "Cy=700", "Di=600", "Ed=500",
+        const Lines lines{"Ann=900", "Bob=800", "Cy=700",  "Di=600",  "Ed=500",
                           "Flo=400", "Gus=300", "Hal=200", "Ivy=100", "Jo=50"};
         std::atomic<bool> release = false;
         Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Joined(lines))); },
-                  Program::Stopped, [&](TForm4& form) {
+                  Program::Stopped,
+                  [&](TForm4& form) {
                       form.Loader->backgroundFrom = 0;
                       form.Loader->gate = [&](ScoreLoadStep step) {
                           while (step == ScoreLoadStep::Split && !release)

@@ -12,8 +12,8 @@
 
 #include <functional>
 #include <new>
-#include <vector>
 #include <ostream>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QByteArray& bytes, std::ostream* os) {

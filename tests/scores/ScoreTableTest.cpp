@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ScoreTable& t) { t.SetRowName(3, "Zed"); },
                    DefaultWith("Player3=7200", "Zed=7200")},
         ChangeCase{"renaming a line without equals sign keeps its text as score",
-                   DefaultWith("Player5=5400", "5400"), [](ScoreTable& t) { t.SetRowName(5, "Ann"); },
+                   DefaultWith("Player5=5400", "5400"),
+                   [](ScoreTable& t) { t.SetRowName(5, "Ann"); },
                    DefaultWith("Player5=5400", "Ann=5400")},
         ChangeCase{"renaming keeps further equals signs", DefaultWith("Player5=5400", "Al=1=2"),
                    [](ScoreTable& t) { t.SetRowName(5, "Bo"); },
@@ -149,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"exchange with an empty line", "\r\nA=1\r",
                    [](ScoreTable& t) { t.ExchangeLines(1, 0); }, "A=1\r\n\r"},
         ChangeCase{"a changed line before a NUL keeps what follows the NUL",
-                   QByteArray("A=1\nB=2\0C=3\n", 12), [](ScoreTable& t) { t.SetRow(2, "Zoe", "50"); },
+                   QByteArray("A=1\nB=2\0C=3\n", 12),
+                   [](ScoreTable& t) { t.SetRow(2, "Zoe", "50"); },
                    QByteArray("A=1\nZoe=50\0C=3\n", 15)},
         ChangeCase{"a changed line moves the lines after it along", "A=1\rB=2\r\nC=3",
                    [](ScoreTable& t) {
@@ -159,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Zoe=50\rB=2\r\nCy=3"},
         // Entering a row once went through the name " " and could land in the wrong row.
         ChangeCase{"a row is entered where it belongs, whatever other rows are called",
-                   DefaultWith("Player1=", " ="), [](ScoreTable& t) { t.SetRow(10, "Zoe", "1800"); },
+                   DefaultWith("Player1=", " ="),
+                   [](ScoreTable& t) { t.SetRow(10, "Zoe", "1800"); },
                    DefaultWith("Player1=", " =").replace("Player10=900", "Zoe=1800")},
         ChangeCase{"entering a row past the end of a short table does nothing", "A=3\nB=2\n",
                    [](ScoreTable& t) { t.SetRow(10, "Zoe", "1800"); }, "A=3\nB=2\n"},
@@ -194,22 +197,23 @@ TEST_P(ReadLinesTest, SplitsAtEveryKindOfLineBreakAndKeepsEveryByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadLinesTest,
-    ::testing::Values(
-        ReadLinesCase{"empty text has no lines", "", {}},
-        ReadLinesCase{"CR LF", "a=1\r\nb=2\r\n", {"a=1", "b=2"}},
-        ReadLinesCase{"lone LF", "a=1\nb=2\n", {"a=1", "b=2"}},
-        ReadLinesCase{"lone CR", "a=1\rb=2\r", {"a=1", "b=2"}},
-        ReadLinesCase{"no break after the last line", "a=1\r\nb=2", {"a=1", "b=2"}},
-        ReadLinesCase{"a lone break is one empty line", "\n", {""}},
-        ReadLinesCase{"empty lines between", "a\r\n\r\n\nb", {"a", "", "", "b"}},
-        ReadLinesCase{"CR before CR LF", "a\r\r\nb", {"a", "", "b"}},
-        ReadLinesCase{"LF before CR", "a\n\rb", {"a", "", "b"}},
-        // Once the NUL ended the text itself, and the close dropped what followed it.
-        ReadLinesCase{"NUL ends the lines and what follows it is kept",
-                      QByteArray("a=1\nb\0c\nd=4\n", 12), {"a=1", "b"}},
-        ReadLinesCase{"NUL right after a break", QByteArray("a=1\r\0\r\n", 7), {"a=1"}},
-        ReadLinesCase{"NUL first", QByteArray("\0a=1\n", 6), {}},
-        ReadLinesCase{"other bytes are kept", "\x1A\xFF=\x80\n", {"\x1A\xFF=\x80"}}),
+    ::testing::Values(ReadLinesCase{"empty text has no lines", "", {}},
+                      ReadLinesCase{"CR LF", "a=1\r\nb=2\r\n", {"a=1", "b=2"}},
+                      ReadLinesCase{"lone LF", "a=1\nb=2\n", {"a=1", "b=2"}},
+                      ReadLinesCase{"lone CR", "a=1\rb=2\r", {"a=1", "b=2"}},
+                      ReadLinesCase{"no break after the last line", "a=1\r\nb=2", {"a=1", "b=2"}},
+                      ReadLinesCase{"a lone break is one empty line", "\n", {""}},
+                      ReadLinesCase{"empty lines between", "a\r\n\r\n\nb", {"a", "", "", "b"}},
+                      ReadLinesCase{"CR before CR LF", "a\r\r\nb", {"a", "", "b"}},
+                      ReadLinesCase{"LF before CR", "a\n\rb", {"a", "", "b"}},
+                      // Once the NUL ended the text itself, and the close dropped what followed it.
+                      ReadLinesCase{"NUL ends the lines and what follows it is kept",
+                                    QByteArray("a=1\nb\0c\nd=4\n", 12),
+                                    {"a=1", "b"}},
+                      ReadLinesCase{
+                          "NUL right after a break", QByteArray("a=1\r\0\r\n", 7), {"a=1"}},
+                      ReadLinesCase{"NUL first", QByteArray("\0a=1\n", 6), {}},
+                      ReadLinesCase{"other bytes are kept", "\x1A\xFF=\x80\n", {"\x1A\xFF=\x80"}}),
     testing::RowName<ReadLinesCase>);
 
 TEST(ScoreTableText, EveryLineEndsWithLf) {
@@ -233,6 +237,33 @@ TEST(ScoreTable, ShortTableReadsNoTenthRowAndStaysAsItWas) {
     table.ExchangeLines(9, 8);
     EXPECT_EQ(table.Lines(), three);
     EXPECT_EQ(table.Text(), "A=3000\nB=2000\nC=1000\n");
+}
+
+// Line starts take four bytes while the text is shorter than 4 GiB and eight beyond, also when a
+// change makes a text pass that size; neither way loses a start.
+TEST(LineStarts, WidenWhenTheTextPasses4GiB) {
+    constexpr qsizetype beyond32 = qsizetype(1) << 32;
+    LineStarts narrow;
+    narrow.reserve(3, 1000);
+    for (const qsizetype start : {qsizetype(0), qsizetype(10), qsizetype(4294967000)})
+        narrow.push_back(start);
+    narrow.shift(1, 3, 200, 4294967295);
+    EXPECT_EQ(narrow[0], 0);
+    EXPECT_EQ(narrow[1], 210);
+    EXPECT_EQ(narrow[2], 4294967200);
+    narrow.shift(2, 3, 1000, beyond32 + 904);
+    EXPECT_EQ(narrow[1], 210);
+    EXPECT_EQ(narrow[2], beyond32 + 904);
+    narrow.shift(1, 3, -5, beyond32 + 899);
+    EXPECT_EQ(narrow[1], 205);
+    EXPECT_EQ(narrow[2], beyond32 + 899);
+
+    LineStarts wide;
+    wide.reserve(2, beyond32 * 2);
+    wide.push_back(0);
+    wide.push_back(beyond32 + 7);
+    ASSERT_EQ(wide.size(), 2);
+    EXPECT_EQ(wide[1], beyond32 + 7);
 }
 
 struct ShownCase {
@@ -309,9 +340,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
                 3, QString::fromUtf8("\xC3\xA9\xC3\xA9\xC3\xA9"),
                 QString::fromUtf8("\xC3\xA9\xC3\xA9\xC3\xA9")},
-        CutCase{"a character beyond 16 bits is never cut in half",
-                "a\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80=b\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 2,
-                "a", "b"},
+        CutCase{
+            "a character beyond 16 bits is never cut in half",
+            "a\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80=b\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+            2, "a", "b"},
         CutCase{"a long line that is not UTF-8 is cut byte by byte",
                 "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9=\xE9\xE9\xE9\xE9\xE9\xE9", 2,
                 QString::fromLatin1("\xE9\xE9"), QString::fromLatin1("\xE9\xE9")}),
