@@ -716,8 +716,11 @@ private slots:
                   Program::Running,
                   [&](TForm4& form) {
                       form.Loader->backgroundFrom = 0;
-                      form.Loader->gate = [&](ScoreLoadStep step) {
-                          while (step == ScoreLoadStep::Split && !release)
+                      // Holds the load until let go; a test that fails meanwhile lets it go at
+                      // its close.
+                      form.Loader->gate = [&, loader = form.Loader.get()](ScoreLoadStep step) {
+                          while (step == ScoreLoadStep::Split && !release &&
+                                 !loader->stopRequested())
                               QThread::msleep(1);
                           return true;
                       };
@@ -786,8 +789,11 @@ private slots:
                   Program::Stopped,
                   [&](TForm4& form) {
                       form.Loader->backgroundFrom = 0;
-                      form.Loader->gate = [&](ScoreLoadStep step) {
-                          while (step == ScoreLoadStep::Split && !release)
+                      // Holds the load until let go; a test that fails meanwhile lets it go at
+                      // its close.
+                      form.Loader->gate = [&, loader = form.Loader.get()](ScoreLoadStep step) {
+                          while (step == ScoreLoadStep::Split && !release &&
+                                 !loader->stopRequested())
                               QThread::msleep(1);
                           return true;
                       };
