@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace vermo {
@@ -11,6 +12,7 @@ struct Case {
     const char* name;
     std::string text;
     int value;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextToIntTest : public testing::TestWithParam<Case> {};
