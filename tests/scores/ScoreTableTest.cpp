@@ -322,10 +322,13 @@ TEST_P(CellCutTest, ShowsTheStartAndKeepsTheLineWhole) {
     }
     EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "Short");
     EXPECT_EQ(model.table().Lines(), (Lines{"Short=1", c.line}));
-    // A changed line shows what it holds now.
-    model.SetRow(2, "Al", "7");
-    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), "Al");
+    // A changed line shows what it holds now, not what was worked out before.
+    model.SetRow(2, QByteArray(40, 'Z'), "7");
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QString(c.chars, 'Z'));
     EXPECT_EQ(model.data(model.index(1, 1), Qt::DisplayRole).toString(), "7");
+    model.ExchangeLines(0, 1);
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QString(c.chars, 'Z'));
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), "Short");
 }
 
 INSTANTIATE_TEST_SUITE_P(
