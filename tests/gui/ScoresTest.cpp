@@ -17,6 +17,7 @@
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -172,6 +173,15 @@ Lines Entered(int rank, const QByteArray& line) {
     lines.insert(rank - 1, line);
     lines.removeLast();
     return lines;
+}
+
+// Holds a load in the background at one of its steps until `over` says so. A load that is not in
+// the background would hold the whole test; it is let go after a while, and the test then fails
+// on what it finds.
+void Hold(const std::function<bool()>& over) {
+    QDeadlineTimer enough(10000);
+    while (!over() && !enough.hasExpired())
+        QThread::msleep(1);
 }
 
 // The lines each ended by LF, as the file decodes.
@@ -719,9 +729,8 @@ private slots:
                       // Holds the load until let go; a test that fails meanwhile lets it go at
                       // its close.
                       form.Loader->gate = [&, loader = form.Loader.get()](ScoreLoadStep step) {
-                          while (step == ScoreLoadStep::Split && !release &&
-                                 !loader->stopRequested())
-                              QThread::msleep(1);
+                          if (step == ScoreLoadStep::Split)
+                              Hold([&] { return release || loader->stopRequested(); });
                           return true;
                       };
                   });
@@ -766,8 +775,7 @@ private slots:
                 form.Loader->gate = [&, loader = form.Loader.get()](ScoreLoadStep at) {
                     if (int(at) == step) {
                         reached = true;
-                        while (!loader->stopRequested())
-                            QThread::msleep(1);
+                        Hold([loader] { return loader->stopRequested(); });
                     }
                     return true;
                 };
@@ -792,9 +800,8 @@ private slots:
                       // Holds the load until let go; a test that fails meanwhile lets it go at
                       // its close.
                       form.Loader->gate = [&, loader = form.Loader.get()](ScoreLoadStep step) {
-                          while (step == ScoreLoadStep::Split && !release &&
-                                 !loader->stopRequested())
-                              QThread::msleep(1);
+                          if (step == ScoreLoadStep::Split)
+                              Hold([&] { return release || loader->stopRequested(); });
                           return true;
                       };
                   });
