@@ -47,13 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QList<QByteArray> lines = loaded.table.Lines();
     if (loaded.state != ScoreFileState::Loaded || loaded.table.Text() != *decoded)
         std::abort();
-    qsizetype bytes = 0;
+    qsizetype inLines = 0;
     for (const QByteArray& line : lines) {
         if (line.contains('\r') || line.contains('\n') || line.contains('\0'))
             std::abort();
-        bytes += line.size();
+        inLines += line.size();
     }
-    if (bytes > decoded->size())
+    if (inLines > decoded->size())
         std::abort();
     const QByteArray text = loaded.table.Text();
     // The start keeps every decoded byte, even those after a NUL, under today's key.
