@@ -2,10 +2,12 @@
 
 #include "app/BoardView.h"
 #include "scores/FinishGame.h"
+#include "scores/ScoreFileLoader.h"
 #include "scores/Unit4.h"
 #include "store/SettingsFile.h"
 #include "ui/Announcement.h"
 #include "ui/KeyPreview.h"
+#include "ui/MessageBox.h"
 #include "ui/PlainShortcuts.h"
 #include "ui/StatusPanels.h"
 #include "ui/WindowFrame.h"
@@ -170,7 +172,15 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
     if (Form3)
         Form3->setTitleLine(HelpTitleLine(AppTitle));
-    LoadSettingsFile();
+    // A load that fails half way, for want of memory say, is told, leaves its file for a later
+    // run, and the start goes on.
+    try {
+        LoadSettingsFile();
+        settingsLoaded = true;
+    } catch (...) {
+        ui::ShowMessage(this, QString::fromStdString(AppTitle),
+                        LoadFailureText(false, LoadFailure(std::current_exception())));
+    }
     LoadScoreTable();
     LayOutBoard(game.BoardWidth, game.BoardHeight, game.SquareSize, game.SquaresDistance);
     setWindowTitle(QString::fromStdString(AppTitle));
@@ -335,7 +345,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormCloseQuery() {
-    SaveSettingsFile();
+    if (settingsLoaded)
+        SaveSettingsFile();
     SaveScoreTable();
 }
 

@@ -2,7 +2,6 @@
 
 #include "game/Game.h"
 #include "game/Random.h"
-#include "scores/ScoreFile.h"
 
 #include <QMainWindow>
 
@@ -117,9 +116,8 @@ private:
     void SaveSettingsFile();
     void LoadScoreTable();
     void SaveScoreTable();
-    // What stood at the score file's name at the start; a file that could not be read then is
-    // not overwritten.
-    ScoreFileState scoreFileAtStart = ScoreFileState::Absent;
+    // A settings file whose load failed half way is not overwritten.
+    bool settingsLoaded = false;
 
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
@@ -138,5 +136,7 @@ QString BoardDescription(int columns, int rows, int length, int score);
 // What assistive technology is told at a new game, and when food is eaten.
 QString NewGameNote(int columns, int rows);
 QString FoodNote(int score, int length);
+// What the player is told when the high scores (or the settings) could not be loaded, and why.
+QString LoadFailureText(bool scores, const QString& why);
 
 } // namespace vermo

@@ -1,6 +1,7 @@
 #include "scores/FinishGame.h"
 
 #include "game/Game.h"
+#include "scores/ScoreFileLoader.h"
 #include "scores/ScoreTableModel.h"
 #include "scores/Unit4.h"
 #include "ui/Centring.h"
@@ -47,6 +48,8 @@ void FinishGame(const Game& game, TForm4& Form4, QWidget* Form1) {
     if (game.DemoMode)
         return;
 
+    // A large score file may still be loading: the score is ranked against the file's rows.
+    Form4.Loader->wait();
     ScoreTableModel& table = *Form4.Scores;
     // Only a score that beats a positive tenth row enters; a short table has no tenth row, which
     // reads as -1.

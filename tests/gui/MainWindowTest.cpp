@@ -574,6 +574,27 @@ private slots:
         QCOMPARE(store::UnscrambleFile(p.dataFile("vermo.set")).value_or(QByteArray()), text);
     }
 
+    // The speed a file holds sets the clock through the one rule the start judges a record by:
+    // a rule that refused the top speed once started a file saved at 1000 at 900.
+    void speedFromTheFileSetsTheClock_data() {
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("lowest") << 1 << 1000;
+        QTest::newRow("default") << 900 << 101;
+        QTest::newRow("top") << 1000 << 1;
+    }
+    void speedFromTheFileSetsTheClock() {
+        QFETCH(int, speed);
+        QFETCH(int, interval);
+        store::SettingsRecord saved;
+        saved.Speed = speed;
+        Program p([&](const QString& dir) {
+            QVERIFY(store::SaveSettingsFile(dir + "/vermo.set", saved));
+        });
+        QCOMPARE(p.status(2), QStringLiteral("Speed: %1").arg(speed));
+        QCOMPARE(p.Form1->Timer1->interval(), interval);
+    }
+
     void savedSettingsComeBackAtTheNextStart() {
         store::SettingsRecord saved;
         saved.BoardWidth = 30;
