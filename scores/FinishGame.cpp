@@ -10,6 +10,8 @@
 
 #include <QPushButton>
 
+#include <vector>
+
 namespace vermo {
 
 namespace {
@@ -61,12 +63,16 @@ void FinishGame(const Game& game, TForm4& Form4, QWidget* Form1) {
         return;
 
     // Every row is looked at, none skipped: the new score bubbles up past each positive row it
-    // beats, carrying the old tenth row along, and stays below an equal one.
+    // beats, carrying the old tenth row along, and stays below an equal one. An exchange touches
+    // only rows below the next one looked at, so the rows can be judged first and moved once the
+    // name is given: a game ended from outside while the name is asked for (a logout) then
+    // leaves the table as it was, not half reordered.
     int rank = TableRows;
+    std::vector<int> passed;
     for (int e = TableRows - 1; e >= 1; --e) {
         if (beats(e)) {
             --rank;
-            table.ExchangeLines(e, e - 1);
+            passed.push_back(e);
         }
     }
 
@@ -83,6 +89,8 @@ void FinishGame(const Game& game, TForm4& Form4, QWidget* Form1) {
         asked = true;
     } while (!accepted || !IsPossibleName(name));
 
+    for (const int e : passed)
+        table.ExchangeLines(e, e - 1);
     table.SetRow(rank, name.toUtf8(), QByteArray::number(Score));
 
     ui::ShowCentred(&Form4, Form1);

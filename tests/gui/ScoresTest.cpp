@@ -103,6 +103,8 @@ public:
     }
 
     QStringList seen;
+    // Runs as each dialog opens, before it is answered.
+    std::function<void(QWidget*)> onOpen;
 
 private:
     void answer() {
@@ -110,6 +112,8 @@ private:
         if (!modal || modal->property("answered").toBool())
             return;
         modal->setProperty("answered", true);
+        if (onOpen)
+            onOpen(modal);
         QWidget* target = modal;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen << QStringLiteral("box %1: %2").arg(box->windowTitle(), box->text());
@@ -472,6 +476,22 @@ private slots:
         QCOMPARE(p.table(), (Lines{"Player1=9000", "Player2=8100", "Player3=7200", "Player4=6300",
                                    "Player5=5400", "Odd=abc", "Zoe=5000", "Player7=3600",
                                    "Player8=2700", "Player10=900"}));
+    }
+
+    // A logout or a signal while the name is asked for closes the game there. The table was once
+    // reordered before the query, so the close saved the old tenth row at the new score's rank.
+    void closeWhileTheNameIsAskedForSavesTheTableAsItWas() {
+        Program p;
+        p.headForTheWall(5000);
+        Player player({"ok", "type:Zoe"});
+        player.onOpen = [&p](QWidget* dialog) {
+            if (dynamic_cast<ui::TextQuery*>(dialog))
+                p.Form1->close();
+        };
+        p.Form1->Timer1Timer();
+        QCOMPARE(player.seen, (QStringList{GameOver(5000), Query(kVeryGood)}));
+        QCOMPARE(p.decodedFile(), Joined(Default()));
+        QCOMPARE(p.table(), Entered(6, "Zoe=5000"));
     }
 
     void nameIsAskedForUntilOneCanBeStored_data() {
