@@ -17,13 +17,14 @@ void GameClock::forgive(std::int64_t now) {
 
 int GameClock::take(std::int64_t now, std::int64_t currentBeat) {
     if (currentBeat != beat) {
-        beat = currentBeat;
+        restart(now, currentBeat);
+        return 1;
     }
     const std::int64_t due = (now - start) / beat - counted;
     if (due <= 0)
         return 0;
     if (due > MaxMovesPerEvent) {
-        counted += due;
+        restart(now, beat);
         return MaxMovesPerEvent;
     }
     counted += due;
