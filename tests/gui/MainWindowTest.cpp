@@ -574,24 +574,42 @@ private slots:
         QCOMPARE(store::UnscrambleFile(p.dataFile("vermo.set")).value_or(QByteArray()), text);
     }
 
+    // Both ends of the speed levels come back, each with its interval: the lowest waits a second,
+    // the top one a millisecond.
+    void savedSettingsComeBackAtTheNextStart_data() {
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("the lowest speed level")
+            << 1 << "Speed: 1" << 1000
+            << QByteArray("3 30 20 3 14 1 16711680 255 -2147483634 -2147483630\n");
+        QTest::newRow("the top speed level")
+            << 1000 << "Speed: 1000" << 1
+            << QByteArray("3 30 20 3 14 1000 16711680 255 -2147483634 -2147483630\n");
+    }
     void savedSettingsComeBackAtTheNextStart() {
+        QFETCH(int, speed);
+        QFETCH(QString, shown);
+        QFETCH(int, interval);
+        QFETCH(QByteArray, expected);
         store::SettingsRecord saved;
         saved.BoardWidth = 30;
         saved.BoardHeight = 20;
-        saved.Speed = 1;
+        saved.Speed = speed;
         Program p([&](const QString& dir) {
             QVERIFY(store::SaveSettingsFile(dir + "/vermo.set", saved));
         });
         TForm1& f = *p.Form1;
-        QCOMPARE(p.status(2), QStringLiteral("Speed: 1"));
+        QCOMPARE(p.status(2), shown);
         QCOMPARE(p.status(3), QStringLiteral("Window Size: 20 x 30"));
         QCOMPARE(f.centralWidget()->size(), QSize(2 * 3 + 3 + 17 * 30, 2 * 3 + 3 + 17 * 20 + 19));
-        QCOMPARE(f.Timer1->interval(), 1000);
+        QCOMPARE(f.Timer1->interval(), interval);
+        QVERIFY(f.Timer1->isActive());
         QCOMPARE(f.game.PendingBoardWidth, 30);
         QCOMPARE(f.game.PendingBoardHeight, 20);
 
         f.close();
-        const QByteArray expected = "3 30 20 3 14 1 16711680 255 -2147483634 -2147483630\n";
         QFile file(p.dataFile("vermo.set"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray onDisk = file.readAll();
