@@ -23,9 +23,9 @@ int GameClock::take(std::int64_t now, std::int64_t currentBeat) {
     const std::int64_t due = (now - start) / beat - counted;
     if (due <= 0)
         return 0;
-    if (due > MaxMovesPerEvent) {
+    if (due > bound) {
         restart(now, beat);
-        return MaxMovesPerEvent;
+        return bound;
     }
     counted += due;
     return int(due);

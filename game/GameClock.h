@@ -22,17 +22,21 @@ public:
     // rest and the count starts again, so the game never rushes to make up for it.
     static constexpr int MaxMovesPerEvent = 8;
 
+    // Another bound only to replay firing times against it (the move-rate benchmark).
+    explicit GameClock(int most = MaxMovesPerEvent) : bound(most) {}
+
     // The count starts again at `now`: the next move is due one beat later.
     void restart(std::int64_t now, std::int64_t beat);
     // Drops every move due by `now` without changing the beat's phase.
     void forgive(std::int64_t now);
-    // The moves due at `now` and not made yet, at most MaxMovesPerEvent, taken from the count.
+    // The moves due at `now` and not made yet, at most the bound, taken from the count.
     // More than the bound: the bound, and the count starts again at `now`. A beat other than the
     // one the count runs at (the speed changed behind its back) starts it again too, and the
     // firing, which came at the new beat, makes one move.
     int take(std::int64_t now, std::int64_t beat);
 
 private:
+    int bound;
     std::int64_t start = 0;
     std::int64_t beat = 0;
     std::int64_t counted = 0; // moves made or dropped since start
