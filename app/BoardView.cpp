@@ -17,6 +17,9 @@ namespace {
 // scaling to device pixels exact in a double.
 constexpr std::int64_t FarAway = std::int64_t{1} << 40;
 
+// From this many grid lines across an area on, they are painted as one repeated row.
+constexpr std::int64_t ManyLines = 32;
+
 int clampPixel(std::int64_t v, std::int64_t low, std::int64_t high) {
     return int(std::clamp(v, low, high));
 }
@@ -31,12 +34,18 @@ std::pair<int, int> cellSpan(const Geometry& g, std::int64_t first, std::int64_t
 }
 
 // The view's new origin along one axis, so that the head's square, from `start` for `size`
-// pixels, stays clear of the view's edges; a large jump, so the view moves seldom.
+// pixels, stays clear of the view's edges. When the head comes within a quarter of the view of an
+// edge, the view jumps ahead by half its size, leaving the head a quarter from the edge behind
+// it: the view shows the way ahead and, as every jump repaints it whole, moves seldom.
 std::int64_t followAxis(std::int64_t origin, std::int64_t view, std::int64_t start,
                         std::int64_t size) {
-    const std::int64_t margin = std::min(view / 4, std::max<std::int64_t>(0, (view - size) / 2));
-    if (start - margin < origin || start + size + margin > origin + view)
+    if (size >= view)
         return start + size / 2 - view / 2;
+    const std::int64_t margin = std::min(view / 4, (view - size) / 2);
+    if (start - margin < origin)
+        return start + size + margin - view;
+    if (start + size + margin > origin + view)
+        return start - margin;
     return origin;
 }
 
@@ -167,32 +176,14 @@ void BoardView::followHead() {
     const BoardPoint target =
         clamped({followAxis(viewOrigin.x, width(), g.cellStart(game.HeadX), game.SquareSize),
                  followAxis(viewOrigin.y, height(), g.cellStart(game.HeadY), game.SquareSize)});
-    if (target != viewOrigin)
-        moveView(target);
-}
-
-void BoardView::moveView(BoardPoint target) {
-    const std::int64_t dx = viewOrigin.x - target.x;
-    const std::int64_t dy = viewOrigin.y - target.y;
-    viewOrigin = target;
-    const QRect inside = rect().adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth);
-    const double ratio = devicePixelRatioF();
-    // Moving what is painted works only where a logical pixel is a whole number of device pixels.
-    if (ratio != std::floor(ratio) || std::abs(dx) >= inside.width() ||
-        std::abs(dy) >= inside.height()) {
-        update();
-        shownMarker = foodMarker();
+    if (target == viewOrigin)
         return;
-    }
-    scroll(int(dx), int(dy), inside);
-    // The bevel stays put over the moving cells, and so does the marker's place at the edge.
-    update(QRect(0, 0, width(), BevelWidth));
-    update(QRect(0, height() - BevelWidth, width(), BevelWidth));
-    update(QRect(0, 0, BevelWidth, height()));
-    update(QRect(width() - BevelWidth, 0, BevelWidth, height()));
-    if (!shownMarker.isEmpty())
-        update(shownMarker.translated(int(dx), int(dy)));
-    refreshFoodMarker();
+    // Painted anew rather than moved: a widget scrolled on X leaves a scrolled region in the
+    // toolkit's backing store, which every later frame copies on the X server rectangle by
+    // rectangle. A whole view costs a millisecond or two, once a jump.
+    viewOrigin = target;
+    shownMarker = foodMarker();
+    update();
 }
 
 QRect BoardView::foodMarker() const {
@@ -322,8 +313,25 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     const std::int64_t x0 = map(top - viewOrigin.x);
     const std::int64_t x1 = map(right - viewOrigin.x);
     const auto [kx0, kx1] = linesThrough(firstX, lastX, game.BoardWidth);
-    for (std::int64_t k = kx0; k <= kx1; ++k)
-        fill(map(g.lineAt(k) - viewOrigin.x), y0, line, y1 - y0, lines);
+    const QRect spanned = cut(bounds.left(), y0, bounds.width(), y1 - y0, bounds);
+    if (kx1 - kx0 >= ManyLines && !spanned.isEmpty()) {
+        // Many lines down a tall area, as after a jump of the view: a row of ground and lines
+        // repeated down the rows they span is one pass over the area, where a narrow fill for
+        // each line costs a step for every line on every row.
+        QImage row(spanned.width(), 1, QImage::Format_RGB32);
+        row.fill(ground);
+        auto* pixels = reinterpret_cast<QRgb*>(row.bits());
+        for (std::int64_t k = kx0; k <= kx1; ++k) {
+            const std::int64_t x = map(g.lineAt(k) - viewOrigin.x) - spanned.left();
+            std::fill(pixels + std::clamp<std::int64_t>(x, 0, row.width()),
+                      pixels + std::clamp<std::int64_t>(x + line, 0, row.width()), lines.rgb());
+        }
+        painter.setBrushOrigin(spanned.left(), 0);
+        painter.fillRect(spanned, QBrush(row));
+    } else {
+        for (std::int64_t k = kx0; k <= kx1; ++k)
+            fill(map(g.lineAt(k) - viewOrigin.x), y0, line, y1 - y0, lines);
+    }
     const auto [ky0, ky1] = linesThrough(firstY, lastY, game.BoardHeight);
     for (std::int64_t k = ky0; k <= ky1; ++k)
         fill(x0, map(g.lineAt(k) - viewOrigin.y), x1 - x0, line, lines);

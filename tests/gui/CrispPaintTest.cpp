@@ -165,6 +165,38 @@ private slots:
         QCOMPARE(count(w, [&](int i) { return image.pixel(w - 1 - i, y) == light(); }), 3 * line);
         QCOMPARE(count(h, [&](int i) { return image.pixel(x, h - 1 - i) == light(); }), 3 * line);
     }
+
+    // A view painted whole, with far more grid lines than a few cells hold, gives the same pixels
+    // as the same view painted a few cells at a time.
+    void viewPaintedWholeEqualsViewPaintedByPieces() {
+        Random random{7};
+        Game wide{random};
+        wide.LinesColor = clBlue;
+        wide.GroundColor = clBlack;
+        wide.VermoColor = Green;
+        wide.PendingBoardWidth = 400;
+        wide.PendingBoardHeight = 300;
+        wide.SquareSize = 3;
+        wide.SquaresDistance = 2;
+        wide.DemoMode = true;
+        wide.New();
+        for (int i = 0; i < 700; ++i)
+            wide.Tick();
+        BoardView board(wide, nullptr);
+        board.resize(700, 400);
+        board.refreshColors();
+        board.showHead();
+        const QImage whole = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QImage pieces(whole.size(), QImage::Format_RGB32);
+        pieces.setDevicePixelRatio(whole.devicePixelRatio());
+        pieces.fill(Qt::white);
+        const int tile = 12;
+        for (int y = 0; y < board.height(); y += tile)
+            for (int x = 0; x < board.width(); x += tile)
+                board.render(&pieces, QPoint(x, y), QRegion(x, y, tile, tile));
+        QCOMPARE(pieces, whole);
+    }
 };
 
 int main(int argc, char** argv) {
