@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace vermo {
 
@@ -16,9 +19,6 @@ namespace {
 // Beyond this many pixels from the view everything is out of sight; clamping there keeps the
 // scaling to device pixels exact in a double.
 constexpr std::int64_t FarAway = std::int64_t{1} << 40;
-
-// From this many grid lines across an area on, they are painted as one repeated row.
-constexpr std::int64_t ManyLines = 32;
 
 int clampPixel(std::int64_t v, std::int64_t low, std::int64_t high) {
     return int(std::clamp(v, low, high));
@@ -74,6 +74,127 @@ QRect cut(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, const 
         return {};
     return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
+
+// Where one paint puts the board's lines and squares, all within `bounds`: through the painter, a
+// call for each shape, or, for a large area, into an image of the area drawn at once at the end.
+// A whole view holds hundreds of lines and may hold tens of thousands of squares; the painter's
+// cost for each shape would outweigh their pixels many times over.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual void fill(const QRect& r, const QColor& color) = 0;
+    // Columns `width` pixels wide, one from each x, over the rows from `top` to `bottom`.
+    virtual void columns(const std::vector<std::int64_t>& xs, int width, std::int64_t top,
+                         std::int64_t bottom, const QColor& color) = 0;
+    // A raised square as DrawRaisedSquare paints it on `r`, which may reach beyond the bounds.
+    virtual void square(const QRect& r, const QColor& color) = 0;
+};
+
+class PainterCanvas final : public Canvas {
+public:
+    PainterCanvas(QPainter& painter, const QRect& bounds, const QPalette& palette, int line)
+        : painter(painter), bounds(bounds), palette(palette), line(line) {
+        painter.setClipRect(bounds);
+    }
+    void fill(const QRect& r, const QColor& color) override {
+        const QRect in = r & bounds;
+        if (!in.isEmpty())
+            painter.fillRect(in, color);
+    }
+    void columns(const std::vector<std::int64_t>& xs, int width, std::int64_t top,
+                 std::int64_t bottom, const QColor& color) override {
+        for (const std::int64_t x : xs)
+            fill(cut(x, top, width, bottom - top, bounds), color);
+    }
+    void square(const QRect& r, const QColor& color) override {
+        ui::DrawRaisedSquare(painter, r, color, palette, line);
+    }
+
+private:
+    QPainter& painter;
+    QRect bounds;
+    const QPalette& palette;
+    int line;
+};
+
+class ImageCanvas final : public Canvas {
+public:
+    // Starts as the painter leaves the area: ground, and the panel's bevel where it reaches in.
+    ImageCanvas(const QRect& bounds, const QColor& ground, const QRect& panel, int bevelWidth,
+                const QPalette& palette, int line)
+        : image(bounds.size(), QImage::Format_RGB32), bounds(bounds),
+          light(palette.color(QPalette::Light).rgb()), dark(palette.color(QPalette::Dark).rgb()),
+          line(line) {
+        image.fill(ground.rgb());
+        QPainter start(&image);
+        start.translate(-bounds.left(), -bounds.top());
+        ui::DrawBevel(start, panel, ui::Bevel::Lowered, bevelWidth, palette, line);
+    }
+    // Only opaque colours are written as they are; the painter blends the others.
+    static bool takes(const std::initializer_list<QColor>& colors) {
+        return std::all_of(colors.begin(), colors.end(),
+                           [](const QColor& c) { return c.alpha() == 255; });
+    }
+    void fill(const QRect& r, const QColor& color) override { fill(r, color.rgb()); }
+    void columns(const std::vector<std::int64_t>& xs, int width, std::int64_t top,
+                 std::int64_t bottom, const QColor& color) override {
+        const QRect rows = cut(bounds.left(), top, bounds.width(), bottom - top, bounds);
+        if (rows.isEmpty())
+            return;
+        // Row by row, which the memory likes far better than column by column.
+        std::vector<std::pair<int, int>> spans;
+        for (const std::int64_t x : xs) {
+            const auto at = [&](std::int64_t v) {
+                return int(std::clamp<std::int64_t>(v, bounds.left(), bounds.right() + 1) -
+                           bounds.left());
+            };
+            if (at(x) < at(x + width))
+                spans.emplace_back(at(x), at(x + width));
+        }
+        const QRgb rgb = color.rgb();
+        for (int y = rows.top(); y <= rows.bottom(); ++y) {
+            QRgb* row = pixel(bounds.left(), y);
+            for (const auto& [from, to] : spans)
+                for (int x = from; x < to; ++x)
+                    row[x] = rgb;
+        }
+    }
+    void square(const QRect& r, const QColor& color) override {
+        const QRgb rgb = color.rgb();
+        if (r.width() < 2 * line + 1 || r.height() < 2 * line + 1) {
+            fill(r, rgb);
+            return;
+        }
+        // The shaded bottom and right edges, the lit top and left ones, the fill inside; they do
+        // not overlap.
+        fill(QRect(r.left(), r.bottom() - line + 1, r.width(), line), dark);
+        fill(QRect(r.right() - line + 1, r.top(), line, r.height()), dark);
+        fill(QRect(r.left(), r.top(), r.width() - line, line), light);
+        fill(QRect(r.left(), r.top(), line, r.height() - line), light);
+        fill(r.adjusted(line, line, -line, -line), rgb);
+    }
+    void drawOn(QPainter& painter) const { painter.drawImage(bounds.topLeft(), image); }
+
+private:
+    QRgb* pixel(int x, int y) {
+        return reinterpret_cast<QRgb*>(image.scanLine(y - bounds.top())) + (x - bounds.left());
+    }
+    void fill(const QRect& r, QRgb rgb) {
+        const QRect in = r & bounds;
+        for (int y = in.top(); y <= in.bottom(); ++y) {
+            QRgb* row = pixel(in.left(), y);
+            std::fill(row, row + in.width(), rgb);
+        }
+    }
+
+    QImage image;
+    QRect bounds;
+    QRgb light, dark;
+    int line;
+};
+
+// From this many device pixels on, an area is painted through an image.
+constexpr std::int64_t LargeArea = 1 << 14;
 
 } // namespace
 
@@ -271,13 +392,16 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     const QRect bounds = device & inner;
     if (bounds.isEmpty())
         return;
-    painter.setClipRect(bounds);
-    auto fill = [&](std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
-                    const QColor& color) {
-        const QRect r = cut(x, y, w, h, bounds);
-        if (!r.isEmpty())
-            painter.fillRect(r, color);
-    };
+    std::optional<ImageCanvas> image;
+    std::optional<PainterCanvas> direct;
+    Canvas* canvas;
+    if (std::int64_t{bounds.width()} * bounds.height() >= LargeArea &&
+        ImageCanvas::takes({ground, lines, vermo, food, palette().color(QPalette::Light),
+                            palette().color(QPalette::Dark)}))
+        canvas = &image.emplace(bounds, ground, whole, BevelWidth, palette(), line);
+    else
+        canvas = &direct.emplace(painter, bounds, palette(), line);
+
     // Squares keep their own edges for the bevel, cut only well outside what is painted.
     const QRect near = bounds.adjusted(-2 * line, -2 * line, 2 * line, 2 * line);
     const std::int64_t side = map.size(game.SquareSize);
@@ -288,7 +412,7 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
         // A square cut by `near` is cut well outside what is painted, so its bevel there is
         // never seen.
         if (!r.isEmpty())
-            ui::DrawRaisedSquare(painter, r, color, palette(), line);
+            canvas->square(r, color);
     };
 
     // The board pixels the area can show, one pixel more each side for rounding.
@@ -313,57 +437,46 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     const std::int64_t x0 = map(top - viewOrigin.x);
     const std::int64_t x1 = map(right - viewOrigin.x);
     const auto [kx0, kx1] = linesThrough(firstX, lastX, game.BoardWidth);
-    const QRect spanned = cut(bounds.left(), y0, bounds.width(), y1 - y0, bounds);
-    if (kx1 - kx0 >= ManyLines && !spanned.isEmpty()) {
-        // Many lines down a tall area, as after a jump of the view: a row of ground and lines
-        // repeated down the rows they span is one pass over the area, where a narrow fill for
-        // each line costs a step for every line on every row.
-        QImage row(spanned.width(), 1, QImage::Format_RGB32);
-        row.fill(ground);
-        auto* pixels = reinterpret_cast<QRgb*>(row.bits());
-        for (std::int64_t k = kx0; k <= kx1; ++k) {
-            const std::int64_t x = map(g.lineAt(k) - viewOrigin.x) - spanned.left();
-            std::fill(pixels + std::clamp<std::int64_t>(x, 0, row.width()),
-                      pixels + std::clamp<std::int64_t>(x + line, 0, row.width()), lines.rgb());
-        }
-        painter.setBrushOrigin(spanned.left(), 0);
-        painter.fillRect(spanned, QBrush(row));
-    } else {
-        for (std::int64_t k = kx0; k <= kx1; ++k)
-            fill(map(g.lineAt(k) - viewOrigin.x), y0, line, y1 - y0, lines);
-    }
+    std::vector<std::int64_t> xs;
+    for (std::int64_t k = kx0; k <= kx1; ++k)
+        xs.push_back(map(g.lineAt(k) - viewOrigin.x));
+    canvas->columns(xs, line, y0, y1, lines);
     const auto [ky0, ky1] = linesThrough(firstY, lastY, game.BoardHeight);
     for (std::int64_t k = ky0; k <= ky1; ++k)
-        fill(x0, map(g.lineAt(k) - viewOrigin.y), x1 - x0, line, lines);
+        canvas->fill(cut(x0, map(g.lineAt(k) - viewOrigin.y), x1 - x0, line, bounds), lines);
 
-    if (game.Board.empty() || game.Chain.empty())
-        return;
+    if (!game.Board.empty() && !game.Chain.empty()) {
+        // The food lies under a square on the same cell.
+        square({game.FoodX, game.FoodY}, food);
 
-    // The food lies under a square on the same cell.
-    square({game.FoodX, game.FoodY}, food);
-
-    // Every occupied cell holds a square, but for the start cell, which stays unmarked while the
-    // first square still stands on it as the tail. A short vermo in a large area is drawn from
-    // its chain instead, so a new game on a large board paints its view without reading the grid.
-    const auto [cx0, cx1] = cellSpan(g, firstX, lastX, game.BoardWidth);
-    const auto [cy0, cy1] = cellSpan(g, firstY, lastY, game.BoardHeight);
-    const std::int64_t cellsInArea =
-        std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
-    if (std::int64_t(game.Chain.size()) < cellsInArea) {
-        for (const Cell c : game.Chain)
-            if (c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1)
-                square(c, vermo);
-    } else {
-        for (int y = cy0; y <= cy1; ++y)
-            for (int x = cx0; x <= cx1; ++x)
-                if (game.Board.at(x, y) != 0)
-                    square({x, y}, vermo);
-        const Cell tail = game.Chain.front();
-        if (game.Board.at(tail) == 0)
-            square(tail, vermo);
+        // Every occupied cell holds a square, but for the start cell, which stays unmarked while
+        // the first square still stands on it as the tail. A short vermo in a large area is drawn
+        // from its chain instead, so a new game on a large board paints its view without reading
+        // the grid.
+        const auto [cx0, cx1] = cellSpan(g, firstX, lastX, game.BoardWidth);
+        const auto [cy0, cy1] = cellSpan(g, firstY, lastY, game.BoardHeight);
+        const std::int64_t cellsInArea =
+            std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
+        if (std::int64_t(game.Chain.size()) < cellsInArea) {
+            for (const Cell c : game.Chain)
+                if (c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1)
+                    square(c, vermo);
+        } else {
+            for (int y = cy0; y <= cy1; ++y)
+                for (int x = cx0; x <= cx1; ++x)
+                    if (game.Board.at(x, y) != 0)
+                        square({x, y}, vermo);
+            const Cell tail = game.Chain.front();
+            if (game.Board.at(tail) == 0)
+                square(tail, vermo);
+        }
     }
+    if (image)
+        image->drawOn(painter);
 
     // The way to food out of sight, over everything else at the view's edge.
+    if (game.Board.empty() || game.Chain.empty())
+        return;
     const QRect marker = foodMarker();
     if (!marker.isEmpty()) {
         painter.setClipRect(device);

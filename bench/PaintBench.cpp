@@ -76,7 +76,7 @@ void BM_PaintWholeView(benchmark::State& state) {
     if (paints.count < state.iterations())
         state.SkipWithError("the view was not painted");
 }
-BENCHMARK(BM_PaintWholeView)->Args({16000, 1})->Args({16000, 100000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWholeView)->Args({16000, 1})->Args({16000, 100000})->Args({1000, 100000})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -117,6 +117,14 @@ double lateShare(const std::vector<std::int64_t>& times) {
     return times.size() > 1 ? double(late) / double(times.size() - 1) : 0;
 }
 
+// Gaps between firings longer than the most moves a firing makes, a second: each loses moves.
+double stallsPerSecond(const std::vector<std::int64_t>& times) {
+    long stalls = 0;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        stalls += times[i] - times[i - 1] > std::int64_t{GameClock::MaxMovesPerEvent} * 1000000;
+    return times.size() > 1 ? double(stalls) / (double(times.back() - times.front()) / 1e9) : 0;
+}
+
 int bare(int seconds) {
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
@@ -130,7 +138,7 @@ int bare(int seconds) {
     const Window w = openWindow();
     spin(seconds * 1000);
     printWindow(w, long(times.size()), "firings");
-    std::printf(" late=%.4f", lateShare(times));
+    std::printf(" late=%.4f stalls_per_s=%.2f", lateShare(times), stallsPerSecond(times));
     // The game's clock fed with these firing times: what each bound would have made.
     const double span = double(now() - w.start) / 1e9;
     for (const int bound : {1, 2, 4, 8, 16}) {
@@ -201,9 +209,10 @@ int window(bool catchUp, int side, int seconds, int square, int gap) {
     spin(seconds * 1000);
     printWindow(w, moves, "moves");
     const BoardPoint board = form.Panel1->boardSize();
-    std::printf(" late=%.4f firings_per_s=%.1f paints_per_s=%.1f board_px=%lldx%lld "
-                "view_px=%dx%d length=%d->%d over=%d\n",
-                lateShare(times), double(times.size()) / (double(now() - w.start) / 1e9),
+    std::printf(" late=%.4f stalls_per_s=%.2f firings_per_s=%.1f paints_per_s=%.1f "
+                "board_px=%lldx%lld view_px=%dx%d length=%d->%d over=%d\n",
+                lateShare(times), stallsPerSecond(times),
+                double(times.size()) / (double(now() - w.start) / 1e9),
                 double(paints.count) / (double(now() - w.start) / 1e9), (long long)board.x,
                 (long long)board.y, form.Panel1->width(), form.Panel1->height(), startLength,
                 game.Length, int(game.GameOver));

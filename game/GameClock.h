@@ -18,9 +18,11 @@ public:
 // firing makes those that are due, up to a bound. Time is given in nanoseconds by the caller.
 class GameClock {
 public:
-    // The most moves one firing makes. A longer stall (the machine asleep, a debugger) drops the
-    // rest and the count starts again, so the game never rushes to make up for it.
-    static constexpr int MaxMovesPerEvent = 8;
+    // The most moves one firing makes: at the top speed, what a screen at 60 frames a second
+    // shows between two frames anyway, so a batch never looks like a leap. A longer stall (the
+    // machine asleep, a debugger) drops the rest and the count starts again, so the game never
+    // rushes to make up for it.
+    static constexpr int MaxMovesPerEvent = 16;
 
     // Another bound only to replay firing times against it (the move-rate benchmark).
     explicit GameClock(int most = MaxMovesPerEvent) : bound(most) {}

@@ -32,6 +32,14 @@ constexpr const char* Open = R"(
     H . . . . . . . . . . . . . . .
     . . . . . . . . . . . . . . . .)";
 
+// Room for a whole batch and more.
+constexpr const char* Wide = R"(
+    . . . . . . . . . . . . . . . . . . . . . . . .
+    . . . . . . . . . . . . . . . . . . . . . . . .
+    . . . . . . . . . . . . . . . . . . . . . . . .
+    H . . . . . . . . . . . . . . . . . . . . . . .
+    . . . . . . . . . . . . . . . . . . . . . . . .)";
+
 // Two cells of room before the wall on the right.
 constexpr const char* NearTheWall = R"(
     . . . . . .
@@ -128,10 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {5, 4}, Right, false},
         BeatRow{"a firing soon after a late one waits for the next beat", Open, 1000,
                 "@3.9 @3.95 @4", "3 0 1", {5, 4}, Right, false},
-        BeatRow{"a firing owed exactly the bound makes them all and keeps the beat", Open, 1000,
-                "@8.5 @9", "8 1", {10, 4}, Right, false},
-        BeatRow{"a longer stall makes the bound and the count starts again", Open, 1000,
-                "@12.5 @13 @13.5", "8 0 1", {10, 4}, Right, false},
+        BeatRow{"a firing owed exactly the bound makes them all and keeps the beat", Wide, 1000,
+                "@16.5 @17", "16 1", {18, 4}, Right, false},
+        BeatRow{"a longer stall makes the bound and the count starts again", Wide, 1000,
+                "@22.5 @23 @23.5", "16 0 1", {18, 4}, Right, false},
         BeatRow{"a collision in the middle of a batch is its last move", NearTheWall, 1000,
                 "@4 @5", "3 0", {7, 2}, Right, true},
         BeatRow{"a turn key before a batch turns its first move, and a second key waits",

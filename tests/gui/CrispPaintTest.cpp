@@ -166,24 +166,44 @@ private slots:
         QCOMPARE(count(h, [&](int i) { return image.pixel(x, h - 1 - i) == light(); }), 3 * line);
     }
 
-    // A view painted whole, with far more grid lines than a few cells hold, gives the same pixels
-    // as the same view painted a few cells at a time.
+    // A large area is painted through an image, a small one shape by shape: a view painted whole
+    // gives the same pixels as the same view painted a few cells at a time, where the view shows
+    // part of a board and where it shows a whole one with lines over the panel's bevel.
+    void viewPaintedWholeEqualsViewPaintedByPieces_data() {
+        QTest::addColumn<int>("border");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("square");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<QSize>("view");
+        QTest::newRow("part of a large board") << 3 << 400 << 300 << 3 << 2 << QSize(700, 400);
+        QTest::newRow("a whole board without border")
+            << 0 << 120 << 100 << 2 << 1 << QSize(361, 301);
+    }
     void viewPaintedWholeEqualsViewPaintedByPieces() {
+        QFETCH(int, border);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(int, square);
+        QFETCH(int, gap);
+        QFETCH(QSize, view);
         Random random{7};
         Game wide{random};
         wide.LinesColor = clBlue;
         wide.GroundColor = clBlack;
         wide.VermoColor = Green;
-        wide.PendingBoardWidth = 400;
-        wide.PendingBoardHeight = 300;
-        wide.SquareSize = 3;
-        wide.SquaresDistance = 2;
+        wide.BorderWidth = border;
+        wide.PendingBoardWidth = columns;
+        wide.PendingBoardHeight = rows;
+        wide.SquareSize = square;
+        wide.SquaresDistance = gap;
         wide.DemoMode = true;
         wide.New();
         for (int i = 0; i < 700; ++i)
             wide.Tick();
         BoardView board(wide, nullptr);
-        board.resize(700, 400);
+        QCOMPARE(wide.geometry().boardSide(columns) <= view.width(), border == 0);
+        board.resize(view);
         board.refreshColors();
         board.showHead();
         const QImage whole = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
