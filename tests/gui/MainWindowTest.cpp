@@ -427,6 +427,32 @@ private slots:
         QCOMPARE(p.status(0), length);
     }
 
+    // At the top speed a firing of the clock after the window was held up makes the moves it owes
+    // at once, each a whole move, up to the bound; the count runs on the system's clock.
+    void firingAfterAStallMakesTheMovesOwed() {
+        store::SettingsRecord fast;
+        fast.BoardWidth = 60;
+        fast.Speed = 1000;
+        Program p(
+            [&](const QString& dir) {
+                QVERIFY(store::SaveSettingsFile(dir + "/vermo.set", fast));
+            },
+            Program::Stopped);
+        TForm1& f = *p.Form1;
+        Game& g = f.game;
+        g.Direction = Right;
+        g.FoodX = 1;
+        g.FoodY = 1;
+        QCOMPARE((Cell{g.HeadX, g.HeadY}), (Cell{31, 13}));
+        QTest::qWait(40); // more than 16 moves' time at 1 ms
+        QCOMPARE(f.Timer1Fired(), GameClock::MaxMovesPerEvent);
+        QCOMPARE((Cell{g.HeadX, g.HeadY}), (Cell{31 + GameClock::MaxMovesPerEvent, 13}));
+        QCOMPARE(g.Length, 1);
+        QCOMPARE(int(g.Chain.size()), 1);
+        QCOMPARE(g.Board.at(31 + GameClock::MaxMovesPerEvent, 13), std::uint8_t{1});
+        QCOMPARE(g.Board.at(31 + GameClock::MaxMovesPerEvent - 1, 13), std::uint8_t{0});
+    }
+
     void vermoMovesOnItsOwnClock() {
         Program p;
         const Game& g = p.Form1->game;
