@@ -375,20 +375,23 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     painter.setClipRect(device);
     painter.fillRect(device, ground);
     const QRect whole(0, 0, int(map(width())), int(map(height())));
-    ui::DrawBevel(painter, whole, ui::Bevel::Lowered, BevelWidth, palette(), line);
+    // Most areas, the few cells of a move, lie clear of the bevel.
+    const int bevel = BevelWidth * line;
+    if (!whole.adjusted(bevel, bevel, -bevel, -bevel).contains(device))
+        ui::DrawBevel(painter, whole, ui::Bevel::Lowered, BevelWidth, palette(), line);
 
     // Where the view does not reach the board's edge, the bevel frames the view and hides the
     // cells moving under it.
     const BoardPoint board = boardSize();
     QRect inner = whole;
     if (viewOrigin.x > 0)
-        inner.setLeft(BevelWidth * line);
+        inner.setLeft(bevel);
     if (viewOrigin.y > 0)
-        inner.setTop(BevelWidth * line);
+        inner.setTop(bevel);
     if (viewOrigin.x + width() < board.x)
-        inner.setRight(whole.right() - BevelWidth * line);
+        inner.setRight(whole.right() - bevel);
     if (viewOrigin.y + height() < board.y)
-        inner.setBottom(whole.bottom() - BevelWidth * line);
+        inner.setBottom(whole.bottom() - bevel);
     const QRect bounds = device & inner;
     if (bounds.isEmpty())
         return;
@@ -478,12 +481,11 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     if (game.Board.empty() || game.Chain.empty())
         return;
     const QRect marker = foodMarker();
-    if (!marker.isEmpty()) {
+    const QRect shown(int(map(marker.left())), int(map(marker.top())), int(map.size(MarkerSize)),
+                      int(map.size(MarkerSize)));
+    if (!marker.isEmpty() && shown.intersects(device)) {
         painter.setClipRect(device);
-        ui::DrawRaisedSquare(painter,
-                             QRect(int(map(marker.left())), int(map(marker.top())),
-                                   int(map.size(MarkerSize)), int(map.size(MarkerSize))),
-                             food, palette(), line);
+        ui::DrawRaisedSquare(painter, shown, food, palette(), line);
     }
 }
 
