@@ -55,5 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = Folder().filePath(QStringLiteral("vermo.set"));
     if (!ScrambleFile(path, text, then) || UnscrambleFile(path, then) != text)
         std::abort();
+
+    // The start's rewrite, a piece at a time, hands on the same text and leaves the file that a
+    // whole-file save on the next day leaves.
+    const QDateTime nextDay = moment.addDays(1);
+    const Calendar later{locale, [nextDay] { return nextDay; }};
+    QByteArray taken;
+    const Rescrambled result = RescrambleFile(
+        path,
+        [&taken](QByteArrayView piece) {
+            taken += piece;
+            return true;
+        },
+        later);
+    if (result != Rescrambled::Read || taken != text || UnscrambleFile(path, later) != text)
+        std::abort();
     return 0;
 }

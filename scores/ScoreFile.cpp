@@ -8,6 +8,7 @@
 namespace vermo {
 
 LoadedScores LoadScoreFile(const QString& path, const store::Calendar& cal) {
+    store::RemoveStrayFiles(path);
     // Looked at without following a link: a link is there even when what it names is not.
     if (store::NothingAt(path))
         return {};

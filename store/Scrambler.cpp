@@ -1,303 +1,246 @@
 #include "store/Scrambler.h"
 
+#include "store/FileSystem.h"
 #include "store/TextMode.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QVarLengthArray>
 
-#include <cerrno>
-#include <climits>
-#include <csignal>
-#include <cstdio>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 namespace vermo::store {
 
 namespace {
 
-// Closes the descriptor it holds when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
+// Files are read and written in pieces of this size, whatever their length.
+constexpr qsizetype kPiece = 64 * 1024;
 
-    void reset(int fd) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now, so that an error the close reports can still fail the write.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-enum class Entry { Missing, Regular, Other, Unknown };
-
-Entry EntryAt(const QByteArray& path, struct stat* st = nullptr) {
-    struct stat local {};
-    struct stat& s = st ? *st : local;
-    if (::lstat(path.constData(), &s) == 0)
-        return S_ISREG(s.st_mode) ? Entry::Regular : Entry::Other;
-    return errno == ENOENT ? Entry::Missing : Entry::Unknown;
-}
-
-// The local calendar day of a time the system gave; a time beyond the years a date can carry
-// counts as the last (first) day that can be named.
-QDate LocalDay(time_t seconds) {
-    struct tm parts {};
-    if (::localtime_r(&seconds, &parts)) {
-        const long long year = static_cast<long long>(parts.tm_year) + 1900;
-        if (year > INT_MAX)
-            return QDate(INT_MAX, 12, 31);
-        const QDate day(static_cast<int>(year), parts.tm_mon + 1, parts.tm_mday);
-        if (day.isValid())
-            return day;
-    }
-    return seconds < 0 ? QDate(INT_MIN, 1, 1) : QDate(INT_MAX, 12, 31);
-}
-
-timespec ToTimespec(const QDateTime& moment) {
-    const qint64 ms = moment.toMSecsSinceEpoch();
-    qint64 seconds = ms / 1000;
-    qint64 rest = ms % 1000;
-    if (rest < 0) {
-        --seconds;
-        rest += 1000;
-    }
-    return timespec{static_cast<time_t>(seconds), static_cast<long>(rest * 1000000)};
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-QByteArray TemporaryName(const QByteArray& dir, const QByteArray& base) {
-    return dir + "/." + base + '.' +
-           QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-}
-
-// The new content of a data file, written beside it. Where the system allows, it has no name
-// until it is complete, so a write cut short by a crash leaves nothing behind. Removed when it
-// goes unless published.
-class NewFile {
-public:
-    NewFile(const QByteArray& dir, const QByteArray& base) : dir_(dir), base_(base) {
-        // Linking an unnamed file into place goes through /proc.
-        if (::access("/proc/self/fd", X_OK) == 0)
-            fd_.reset(::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-        for (int attempt = 0; !fd_.valid() && attempt < 16; ++attempt) {
-            name_ = TemporaryName(dir_, base_);
-            // O_EXCL never follows a link and never opens anything that is already there.
-            fd_.reset(::open(name_.constData(),
-                             O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666));
-            if (!fd_.valid()) {
-                name_.clear();
-                if (errno != EEXIST)
-                    break;
-            }
-        }
-    }
-    ~NewFile() {
-        if (!name_.isEmpty())
-            ::unlink(name_.constData());
-    }
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-
-    bool valid() const { return fd_.valid(); }
-    int fd() const { return fd_.get(); }
-    bool close() { return fd_.close(); }
-
-    // A name in the directory for the finished file, to rename from.
-    bool giveName() {
-        if (!name_.isEmpty())
-            return true;
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_.get());
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            const QByteArray name = TemporaryName(dir_, base_);
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
-                         AT_SYMLINK_FOLLOW) == 0) {
-                name_ = name;
-                return true;
-            }
-            if (errno != EEXIST)
-                return false;
-        }
-        return false;
-    }
-    const QByteArray& name() const { return name_; }
-    // The name now belongs to the data file, or to what the exchange brought back.
-    void forget() { name_.clear(); }
-
-private:
-    QByteArray dir_;
-    QByteArray base_;
-    QByteArray name_;
-    Descriptor fd_;
-};
-
-// Puts the finished file in place of `path`, which must hold a regular file or nothing. Never
-// removes or replaces anything else: where the system can swap two names at once, whatever turns
-// up in the swap that is not a regular file is swapped straight back.
-bool Publish(NewFile& file, const QByteArray& path, Entry before) {
-    const QByteArray& from = file.name();
-    if (before == Entry::Missing) {
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) ==
-            0) {
-            file.forget();
-            return true;
-        }
-        if (errno != EINVAL && errno != ENOSYS)
-            return false; // something came in meanwhile; it stays
-    } else {
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, path.constData(), RENAME_EXCHANGE) ==
-            0) {
-            if (EntryAt(from) == Entry::Regular)
-                return true; // the old file is at `from` now, and goes with it
-            // Something else was put there since the check; give it its name back.
-            if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, path.constData(),
-                            RENAME_EXCHANGE) != 0)
-                file.forget(); // `from` holds the foreign entry now: leave it be
-            return false;
-        }
-        if (errno != EINVAL && errno != ENOSYS)
-            return false;
-    }
-    // A file system that cannot swap: check once more and rename over, which leaves a moment
-    // between the check and the rename.
-    if (EntryAt(path) != before)
-        return false;
-    if (::rename(from.constData(), path.constData()) != 0)
-        return false;
-    file.forget();
-    return true;
-}
-
-} // namespace
-
-void IgnoreFileSizeSignal() {
-    struct sigaction current {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
-        current.sa_handler == SIG_DFL)
-        std::signal(SIGXFSZ, SIG_IGN);
-}
-
-bool RegularFileAt(const QString& path) {
-    return EntryAt(QFile::encodeName(path)) == Entry::Regular;
-}
-
-bool NothingAt(const QString& path) {
-    return EntryAt(QFile::encodeName(path)) == Entry::Missing;
-}
-
-QByteArray ScrambleText(const QByteArray& text, const QByteArray& key) {
-    if (key.isEmpty())
-        return text;
-    QByteArray out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = static_cast<char>(~(key[i % key.size()] ^ text[i]));
-    return out;
-}
-
-QByteArray DateKey(QDate date, const QLocale& locale) {
-    QByteArray key = locale.toString(date, QLocale::ShortFormat).toUtf8();
+QByteArray KeyOrIsoDate(QByteArray key, QDate date) {
     if (key.isEmpty())
         key = date.toString(Qt::ISODate).toUtf8();
     return key;
 }
 
+// Writes a plain text, a piece at a time, scrambled under one key into a new file beside the data
+// file; nothing shows at the data file's name until it is published whole.
+class ScrambledWriter {
+public:
+    ScrambledWriter(const QString& path, QByteArray key)
+        : file_(fs::Replacement::Create(path)), key_(std::move(key)) {}
+
+    bool valid() const { return file_ != nullptr; }
+
+    bool write(QByteArrayView plain) {
+        for (qsizetype done = 0; file_ && done < plain.size(); done += kPiece) {
+            const qsizetype n = std::min(kPiece, plain.size() - done);
+            piece_.resize(n);
+            std::memcpy(piece_.data(), plain.data() + done, size_t(n));
+            writeScrambled(piece_.data(), n);
+        }
+        return file_ != nullptr;
+    }
+
+    // For a piece already in a buffer of the caller's, which it scrambles where it stands.
+    bool writeScrambled(char* text, qsizetype size) {
+        if (!file_)
+            return false;
+        ScrambleInPlace(text, size, key_, position_);
+        position_ += size;
+        disk_.resize(0); // keeps its room for the next piece
+        AppendTextMode(QByteArrayView(text, size), disk_);
+        if (!file_->Write(disk_.constData(), disk_.size()))
+            file_.reset();
+        return file_ != nullptr;
+    }
+
+    bool publish(const QDateTime& moment, fs::Entry before) {
+        return file_ && file_->Publish(moment, before);
+    }
+
+private:
+    std::unique_ptr<fs::Replacement> file_;
+    QByteArray key_;
+    qsizetype position_ = 0;
+    QByteArray piece_;
+    QByteArray disk_;
+};
+
+// Whether a save may go ahead over what stands at path.
+bool MayReplace(const fs::Look& look) {
+    return look.entry == fs::Entry::Missing || (look.entry == fs::Entry::Regular && look.writable);
+}
+
+} // namespace
+
+void IgnoreFileSizeSignal() {
+    fs::IgnoreFileSizeSignal();
+}
+
+bool RegularFileAt(const QString& path) {
+    return fs::LookAt(path).entry == fs::Entry::Regular;
+}
+
+bool NothingAt(const QString& path) {
+    return fs::LookAt(path).entry == fs::Entry::Missing;
+}
+
+void ScrambleInPlace(char* text, qsizetype size, QByteArrayView key, qsizetype position) {
+    const qsizetype k = key.size();
+    if (k == 0 || size <= 0)
+        return;
+    constexpr qsizetype kWord = sizeof(std::uint64_t);
+    // A text shorter than the wheel below is done a byte at a time.
+    if (size < k * kWord) {
+        for (qsizetype at = 0, j = position % k; at < size; ++at, j = j + 1 == k ? 0 : j + 1)
+            text[at] = static_cast<char>(~(text[at] ^ key[j]));
+        return;
+    }
+    // The complemented key laid out over eight of its lengths: a whole number of keys and of
+    // 8-byte words, so each word of text meets a word of key without a division.
+    QVarLengthArray<char, 32 * kWord> wheel(k * kWord);
+    for (qsizetype i = 0, j = position % k; i < wheel.size(); ++i, j = j + 1 == k ? 0 : j + 1)
+        wheel[i] = static_cast<char>(~key[j]);
+
+    qsizetype at = 0;
+    for (; size - at >= wheel.size(); at += wheel.size()) {
+        for (qsizetype j = 0; j < wheel.size(); j += kWord) {
+            std::uint64_t word, mask;
+            std::memcpy(&word, text + at + j, kWord);
+            std::memcpy(&mask, wheel.constData() + j, kWord);
+            word ^= mask;
+            std::memcpy(text + at + j, &word, kWord);
+        }
+    }
+    for (qsizetype j = 0; at < size; ++at, ++j)
+        text[at] = static_cast<char>(text[at] ^ wheel[j]);
+}
+
+QByteArray ScrambleText(const QByteArray& text, const QByteArray& key) {
+    QByteArray out(text.constData(), text.size());
+    ScrambleInPlace(out.data(), out.size(), key);
+    return out;
+}
+
+QByteArray DateKey(QDate date, const QLocale& locale) {
+    return KeyOrIsoDate(locale.toString(date, QLocale::ShortFormat).toUtf8(), date);
+}
+
+QByteArray DateKey(QDate date, const Calendar& cal) {
+    return cal.locale ? DateKey(date, *cal.locale) : KeyOrIsoDate(fs::UserShortDate(date), date);
+}
+
 bool ScrambleFile(const QString& path, const QByteArray& plainText, const Calendar& cal) {
     // A file size limit then makes the write fail instead of ending the game.
-    IgnoreFileSizeSignal();
+    fs::IgnoreFileSizeSignal();
 
     // One moment gives both the key and the last-write time, so a write that spans midnight
     // still leaves a file whose date matches its key.
     const QDateTime moment = cal.now();
     if (!moment.isValid())
         return false;
-    const QByteArray key = DateKey(moment.date(), cal.locale);
-    if (key.isEmpty())
-        return false;
-    const QByteArray bytes = ToTextMode(ScrambleText(plainText, key));
 
-    // Only a regular file of that name is ever replaced: a link, a device, a pipe or a directory
-    // there stays as it is, and so does whatever it points to.
-    const QByteArray target = QFile::encodeName(path);
-    struct stat old {};
-    const Entry before = EntryAt(target, &old);
-    if (before != Entry::Missing && before != Entry::Regular)
+    // Only a regular file of that name that the game may write is ever replaced: a link, a device,
+    // a pipe or a directory there stays as it is, and so does whatever it points to.
+    const fs::Look before = fs::LookAt(path);
+    if (!MayReplace(before))
         return false;
-
-    const QFileInfo info(path);
-    NewFile file(QFile::encodeName(info.path()), QFile::encodeName(info.fileName()));
-    if (!file.valid())
-        return false;
-    if (before == Entry::Regular && ::fchmod(file.fd(), old.st_mode & 07777) != 0)
-        return false;
-    // Each step is checked: a full disk or a size limit may cut any of them short.
-    const timespec times[2] = {{0, UTIME_OMIT}, ToTimespec(moment)};
-    if (!WriteAll(file.fd(), bytes) || ::futimens(file.fd(), times) != 0 ||
-        ::fsync(file.fd()) != 0 || !file.giveName() || !file.close())
-        return false;
-    return Publish(file, target, before);
+    ScrambledWriter out(path, DateKey(moment.date(), cal));
+    return out.write(plainText) && out.publish(moment, before.entry);
 }
 
 std::optional<QByteArray> UnscrambleFile(const QString& path, const Calendar& cal) {
-    const QByteArray source = QFile::encodeName(path);
-    // Nothing but a regular file is opened at all: opening a device or a pipe may do something.
-    struct stat named {};
-    if (EntryAt(source, &named) != Entry::Regular)
-        return std::nullopt;
-    // The checks that count are on what was opened: no link is followed, no pipe waits for a
-    // writer, and it is still the file that was looked at.
-    const Descriptor fd(
-        ::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat opened {};
-    if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+    const auto file = fs::Reader::Open(path);
+    if (!file)
         return std::nullopt;
     // The last-write time names the key; it is taken before anything touches the file.
-    const QDate day = LocalDay(opened.st_mtim.tv_sec);
+    const QDate day = file->LastWriteDay();
 
-    QByteArray bytes;
-    char buffer[65536];
+    // One buffer, sized by what the file said it held, and decoded where it stands.
+    QByteArray bytes(std::max<qint64>(file->Size(), 0) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + std::max(bytes.size() / 2, kPiece));
+        const qint64 n = file->Read(bytes.data() + filled, bytes.size() - filled);
         if (n < 0)
             return std::nullopt;
         if (n == 0)
             break;
-        bytes.append(buffer, n);
+        filled += n;
     }
-    return ScrambleText(FromTextMode(bytes), DateKey(day, cal.locale));
+    // Shrunk in place: a squeeze would copy the whole file once more for a few bytes.
+    bytes.resize(FromTextModeInPlace(bytes.data(), filled));
+    ScrambleInPlace(bytes.data(), bytes.size(), DateKey(day, cal));
+    return bytes;
+}
+
+Rescrambled RescrambleFile(const QString& path, const std::function<bool(QByteArrayView)>& take,
+                           const Calendar& cal) {
+    fs::IgnoreFileSizeSignal();
+    const fs::Look before = fs::LookAt(path);
+    if (before.entry != fs::Entry::Regular)
+        return Rescrambled::NoFile;
+    const auto file = fs::Reader::Open(path);
+    if (!file)
+        return Rescrambled::Unreadable;
+    const QByteArray oldKey = DateKey(file->LastWriteDay(), cal);
+
+    const QDateTime moment = cal.now();
+    std::unique_ptr<ScrambledWriter> out;
+    if (moment.isValid() && MayReplace(before)) {
+        out = std::make_unique<ScrambledWriter>(path, DateKey(moment.date(), cal));
+        if (!out->valid())
+            out.reset();
+    }
+
+    // One byte in front of each piece carries a CR that ended the last one, so that a CR LF split
+    // between two pieces still reads as LF.
+    QByteArray buffer(kPiece + 1, Qt::Uninitialized);
+    bool heldCr = false;
+    bool wanted = true;
+    qsizetype position = 0;
+    for (;;) {
+        const qint64 n = file->Read(buffer.data() + 1, kPiece);
+        if (n < 0)
+            return Rescrambled::Unreadable;
+        char* piece = buffer.data() + 1;
+        qsizetype size = n;
+        if (heldCr) {
+            *--piece = '\r';
+            ++size;
+        }
+        heldCr = n > 0 && piece[size - 1] == '\r';
+        if (heldCr)
+            --size;
+        size = FromTextModeInPlace(piece, size);
+
+        ScrambleInPlace(piece, size, oldKey, position);
+        position += size;
+        if (wanted && size > 0)
+            wanted = take(QByteArrayView(piece, size));
+        if (out && !out->writeScrambled(piece, size))
+            out.reset();
+        if (n == 0 || (!wanted && !out))
+            break;
+    }
+    if (out)
+        out->publish(moment, fs::Entry::Regular);
+    return Rescrambled::Read;
+}
+
+void RemoveStrayFiles(const QString& path) {
+    const QFileInfo info(path);
+    const QDir folder = info.dir();
+    const QString pattern = QLatin1Char('.') + info.fileName() + QStringLiteral(".*");
+    for (const QString& name :
+         folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        if (fs::IsReplacementName(name, info.fileName()))
+            fs::RemoveIfAbandoned(folder.filePath(name));
 }
 
 } // namespace vermo::store

@@ -23,89 +23,126 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-struct Number {
-    bool negative = false;
-    quint64 magnitude = 0;
-};
-
-// Skips white space and reads an optionally signed decimal; nullopt when no digit stands there or
-// the digits overflow 64 bits.
-std::optional<Number> ReadNumber(const QByteArray& text, qsizetype& pos) {
-    while (pos < text.size() && IsSpace(text[pos]))
-        ++pos;
-    Number n;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        n.negative = text[pos] == '-';
-        ++pos;
-    }
-    const qsizetype firstDigit = pos;
-    constexpr quint64 kMax = std::numeric_limits<quint64>::max();
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        const quint64 digit = static_cast<quint64>(text[pos] - '0');
-        if (n.magnitude > (kMax - digit) / 10)
-            return std::nullopt;
-        n.magnitude = n.magnitude * 10 + digit;
-    }
-    if (pos == firstDigit)
-        return std::nullopt;
-    return n;
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-std::optional<qint32> ToInteger(const Number& n) {
+std::optional<qint32> ToInteger(bool negative, quint64 magnitude) {
     constexpr quint64 kMaxPositive = std::numeric_limits<qint32>::max();
-    if (n.magnitude > kMaxPositive + (n.negative ? 1 : 0))
+    if (magnitude > kMaxPositive + (negative ? 1 : 0))
         return std::nullopt;
-    const qint64 value = static_cast<qint64>(n.magnitude);
-    return static_cast<qint32>(n.negative ? -value : value);
+    const qint64 value = static_cast<qint64>(magnitude);
+    return static_cast<qint32>(negative ? -value : value);
 }
 
-quint32 ToColour(const Number& n) {
-    const quint64 value = n.negative ? 0 - n.magnitude : n.magnitude;
+quint32 ToColour(bool negative, quint64 magnitude) {
+    const quint64 value = negative ? 0 - magnitude : magnitude;
     return static_cast<quint32>(value & 0xFFFFFFFFu);
 }
 
-} // namespace
+// Reads the fields from a text that may come a piece at a time, up to the tenth or to the first
+// that fails: white space, an optional sign, digits up to the first byte that is not one.
+class FieldReader {
+public:
+    // False once no later byte can change what is read.
+    bool feed(QByteArrayView piece) {
+        for (const char c : piece) {
+            if (done_)
+                break;
+            step(c);
+        }
+        return !done_;
+    }
+    // The text has ended; a number that ran up to its end is whole. Gives the fields read.
+    int finish() {
+        if (!done_ && stage_ == Stage::Digits)
+            complete();
+        done_ = true;
+        return read_;
+    }
 
-QByteArray SettingsText(const SettingsRecord& r) {
-    QByteArray text;
-    for (const auto field : kIntegerFields)
-        text += QByteArray::number(r.*field) + ' ';
-    for (const auto field : kColourFields)
-        text += QByteArray::number(static_cast<qint32>(r.*field)) + ' ';
-    text.back() = '\n';
-    return text;
-}
-
-int ReadSettingsText(const QByteArray& text, SettingsRecord& r, const SettingsCheck& acceptable) {
-    // First the fields as far as they read as numbers of their width.
     std::array<qint32, kIntegerFields.size()> integers{};
     std::array<quint32, kColourFields.size()> colours{};
-    qsizetype pos = 0;
-    int read = 0;
-    for (; read < int(integers.size()); ++read) {
-        const auto number = ReadNumber(text, pos);
-        const auto value = number ? ToInteger(*number) : std::nullopt;
-        if (!value)
-            break;
-        integers[std::size_t(read)] = *value;
-    }
-    if (read == int(integers.size())) {
-        for (std::size_t i = 0; i < colours.size(); ++i, ++read) {
-            const auto number = ReadNumber(text, pos);
-            if (!number)
-                break;
-            colours[i] = ToColour(*number);
+
+private:
+    enum class Stage { Space, Sign, Digits };
+
+    void step(char c) {
+        if (stage_ == Stage::Digits) {
+            if (IsDigit(c)) {
+                accumulate(c);
+                return;
+            }
+            complete(); // and c begins the next field
+            if (done_)
+                return;
         }
+        if (stage_ == Stage::Space) {
+            if (IsSpace(c))
+                return;
+            if (c == '+' || c == '-') {
+                negative_ = c == '-';
+                stage_ = Stage::Sign;
+                return;
+            }
+        }
+        if (!IsDigit(c)) {
+            done_ = true; // no digit where the number should be
+            return;
+        }
+        stage_ = Stage::Digits;
+        accumulate(c);
     }
+
+    void accumulate(char c) {
+        constexpr quint64 kMax = std::numeric_limits<quint64>::max();
+        const quint64 digit = static_cast<quint64>(c - '0');
+        if (magnitude_ > (kMax - digit) / 10) {
+            done_ = true; // more than 64 bits
+            return;
+        }
+        magnitude_ = magnitude_ * 10 + digit;
+    }
+
+    void complete() {
+        const std::size_t i = std::size_t(read_);
+        if (i < integers.size()) {
+            const auto value = ToInteger(negative_, magnitude_);
+            if (!value) {
+                done_ = true;
+                return;
+            }
+            integers[i] = *value;
+        } else {
+            colours[i - integers.size()] = ToColour(negative_, magnitude_);
+        }
+        ++read_;
+        done_ = read_ == int(integers.size() + colours.size());
+        stage_ = Stage::Space;
+        negative_ = false;
+        magnitude_ = 0;
+    }
+
+    Stage stage_ = Stage::Space;
+    bool negative_ = false;
+    quint64 magnitude_ = 0;
+    int read_ = 0;
+    bool done_ = false;
+};
+
+// Puts the fields read into r as far as the check allows; gives how many were taken.
+int TakeFields(FieldReader& fields, SettingsRecord& r, const SettingsCheck& acceptable) {
+    const int read = fields.finish();
     // The record with its first `count` fields from the file and the rest as they were.
     const auto withFields = [&](int count) {
         SettingsRecord candidate = r;
         for (int i = 0; i < count; ++i) {
-            if (i < int(integers.size()))
-                candidate.*kIntegerFields[std::size_t(i)] = integers[std::size_t(i)];
+            const std::size_t at = std::size_t(i);
+            if (at < fields.integers.size())
+                candidate.*kIntegerFields[at] = fields.integers[at];
             else
-                candidate.*kColourFields[std::size_t(i) - integers.size()] =
-                    colours[std::size_t(i) - integers.size()];
+                candidate.*kColourFields[at - fields.integers.size()] =
+                    fields.colours[at - fields.integers.size()];
         }
         return candidate;
     };
@@ -126,20 +163,40 @@ int ReadSettingsText(const QByteArray& text, SettingsRecord& r, const SettingsCh
     return taken;
 }
 
+} // namespace
+
+QByteArray SettingsText(const SettingsRecord& r) {
+    QByteArray text;
+    for (const auto field : kIntegerFields)
+        text += QByteArray::number(r.*field) + ' ';
+    for (const auto field : kColourFields)
+        text += QByteArray::number(static_cast<qint32>(r.*field)) + ' ';
+    text.back() = '\n';
+    return text;
+}
+
+int ReadSettingsText(const QByteArray& text, SettingsRecord& r, const SettingsCheck& acceptable) {
+    FieldReader fields;
+    fields.feed(text);
+    return TakeFields(fields, r, acceptable);
+}
+
 bool SaveSettingsFile(const QString& path, const SettingsRecord& r, const Calendar& cal) {
     return ScrambleFile(path, SettingsText(r), cal);
 }
 
 bool LoadSettingsFile(const QString& path, SettingsRecord& r, const SettingsCheck& acceptable,
                       const Calendar& cal) {
-    if (!RegularFileAt(path))
+    RemoveStrayFiles(path);
+    // Nothing after the tenth field can change what is read, so however large the file, only a
+    // piece of it is held at a time while it is written anew under today's key.
+    FieldReader fields;
+    const Rescrambled result = RescrambleFile(
+        path, [&fields](QByteArrayView piece) { return fields.feed(piece); }, cal);
+    if (result == Rescrambled::NoFile)
         return false;
-    const std::optional<QByteArray> text = UnscrambleFile(path, cal);
-    if (!text)
-        return true;
-    ReadSettingsText(*text, r, acceptable);
-    // Loading writes the file anew, so it is always keyed to the last day the game ran.
-    ScrambleFile(path, *text, cal);
+    if (result == Rescrambled::Read)
+        TakeFields(fields, r, acceptable);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <ostream>
 #include <random>
 #include <sys/wait.h>
@@ -27,29 +28,12 @@ namespace {
 
 using support::At;
 using support::DataFile;
+using support::Describe;
 using support::FixedCalendar;
+using support::InChild;
 using support::kDataFiles;
 using support::NotAFile;
 using support::Snapshot;
-
-// Runs `body` in a child process and gives its wait status.
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return -1;
-    return status;
-}
-
-std::string Describe(int status) {
-    if (WIFSIGNALED(status))
-        return "ended by signal " + std::to_string(WTERMSIG(status));
-    if (WIFEXITED(status))
-        return "exit code " + std::to_string(WEXITSTATUS(status));
-    return "wait status " + std::to_string(status);
-}
 
 bool SetLastWriteSeconds(const QString& path, time_t seconds) {
     const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
@@ -168,6 +152,79 @@ TEST_P(DataFileAccess, UnreadableTimeStillGivesADate) {
 INSTANTIATE_TEST_SUITE_P(Store, DataFileAccess, ::testing::ValuesIn(kDataFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- A file the game may not write ------------------------------------------------------------
+
+// The unprivileged user of the cases that need one; the system's "nobody".
+constexpr uid_t kUser = 65534;
+constexpr gid_t kGroup = 65534;
+
+struct DeniedCase {
+    const char* name;
+    bool atStart; // the start's rewrite, or else the close
+    mode_t mode;
+    bool asUser;   // run by an unprivileged user rather than whoever runs the tests
+    bool usersOwn; // owned by that user; else by the one who runs the tests
+    friend void PrintTo(const DeniedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NotWritable : public ::testing::TestWithParam<std::tuple<DataFile, DeniedCase>> {};
+
+// Catches a save that replaces a file because the folder lets it, though the file itself may not
+// be written: one made read-only, which binds root too, or another user's.
+TEST_P(NotWritable, IsNeitherReplacedNorTouchedAndTheGameGoesOn) {
+    const auto& [file, c] = GetParam();
+    const bool root = geteuid() == 0;
+    if (c.asUser && !c.usersOwn && !root)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file.fileName);
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_TRUE(file.save(path, false, FixedCalendar(At(2024, 3, 8))));
+    ASSERT_EQ(chmod(native.constData(), c.mode), 0);
+    if (c.asUser && root) {
+        // The folder lets that user replace any name in it.
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        if (c.usersOwn) {
+            ASSERT_EQ(lchown(native.constData(), kUser, kGroup), 0);
+        }
+    }
+    const QStringList before = Snapshot(dir.path());
+    struct stat old {};
+    ASSERT_EQ(lstat(native.constData(), &old), 0);
+
+    const int status = InChild([&] {
+        if (c.asUser && root &&
+            (setgroups(0, nullptr) != 0 || setresgid(kGroup, kGroup, kGroup) != 0 ||
+             setresuid(kUser, kUser, kUser) != 0))
+            return 10;
+        const auto today = FixedCalendar(At(2024, 3, 9));
+        if (c.atStart)
+            return file.load(path, today) == file.oldText ? 0 : 11;
+        return file.save(path, true, today) ? 12 : 0;
+    });
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << Describe(status) << " (11: the start did not read it, 12: the close reported a write)";
+    struct stat now {};
+    ASSERT_EQ(lstat(native.constData(), &now), 0);
+    EXPECT_EQ(now.st_ino, old.st_ino) << "replaced";
+    EXPECT_EQ(Snapshot(dir.path()), before) << "touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, NotWritable,
+    ::testing::Combine(
+        ::testing::ValuesIn(kDataFiles),
+        ::testing::Values(DeniedCase{"Start_ReadOnly", true, 0444, false, false},
+                          DeniedCase{"Close_ReadOnly", false, 0444, false, false},
+                          DeniedCase{"Start_ReadOnlyOwnFileOfAUser", true, 0444, true, true},
+                          DeniedCase{"Close_ReadOnlyOwnFileOfAUser", false, 0444, true, true},
+                          DeniedCase{"Start_AnotherUsersFile", true, 0644, true, false},
+                          DeniedCase{"Close_AnotherUsersFile", false, 0644, true, false})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
 // ---- Last-write times around and before 1970 --------------------------------------------------
 
 struct LastWriteCase {
@@ -245,15 +302,15 @@ TEST(DataFiles, KillAtAnyMomentOfTheCloseLeavesEachFileOldOrNew) {
     };
     // The kills fall at random within a span that follows how long a close takes from the fork:
     // it shrinks when the child got to the end first and grows when the kill came first, so the
-    // moments spread over the whole close even on a loaded machine.
-    using Clock = std::chrono::steady_clock;
+    // moments spread over the whole close even on a loaded machine. A fixed number of rounds, with
+    // no clock: a slow machine takes longer, never fails for it.
+    constexpr int kRounds = 200;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     double spreadUs = 2000;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    int rounds = 0, killed = 0, oldSeen = 0, newSeen = 0, strays = 0;
-    for (; rounds < 300 && Clock::now() < deadline; ++rounds) {
+    int killed = 0, oldSeen = 0, newSeen = 0, strays = 0;
+    for (int round = 0; round < kRounds; ++round) {
         ASSERT_TRUE(restore());
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -275,21 +332,25 @@ TEST(DataFiles, KillAtAnyMomentOfTheCloseLeavesEachFileOldOrNew) {
             // The key comes from each file's own last-write time, whichever write it was.
             const auto text = UnscrambleFile(path(f), today);
             ASSERT_TRUE(text == f.oldText || text == f.newText)
-                << f.name << " after kill " << rounds << ": "
+                << f.name << " after kill " << round << ": "
                 << (text ? text->toHex().constData() : "no regular file");
             (text == f.oldText ? oldSeen : newSeen)++;
         }
-        // A new file only has a name for the moment of its rename, so a kill rarely leaves one.
+        // A new file only has a name for the moment of its rename, so a kill rarely leaves one;
+        // the next start removes it.
         strays += int(support::Entries(dir.path()).size() - std::size(kDataFiles));
+        for (const DataFile& f : kDataFiles)
+            RemoveStrayFiles(path(f));
+        ASSERT_EQ(support::Entries(dir.path()).size(), std::size(kDataFiles))
+            << "a start left what a kill left behind";
     }
     std::printf("%d rounds, %d killed mid-close, files found old %d and new %d times, %d stray "
                 "new files; last span %.0f us\n",
-                rounds, killed, oldSeen, newSeen, strays, spreadUs);
-    EXPECT_GE(rounds, 200);
+                kRounds, killed, oldSeen, newSeen, strays, spreadUs);
     // Kills fell both before and after files were replaced, and inside the close.
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
-    EXPECT_GT(killed, rounds / 5);
+    EXPECT_GT(killed, kRounds / 5);
 }
 
 } // namespace

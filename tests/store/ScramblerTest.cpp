@@ -64,6 +64,24 @@ TEST(ScrambleText, KeyRepeatsFromItsFirstByte) {
               period.repeated(4).left(3 * key.size() + 2));
 }
 
+TEST(ScrambleInPlace, PiecesAtTheirPositionsGiveTheWholeText) {
+    // Lengths on both sides of every word and of eight keys, for keys of one to twenty bytes.
+    const QByteArray text = AllByteValues().repeated(2).left(421);
+    for (const QByteArray& key :
+         {QByteArray("x"), QByteArray("3/9/24"), QByteArray("9 Mar 2024"),
+          QByteArray("\xD9\xA9/\xD9\xA3/\xD9\xA2\xD9\xA0\xD9\xA2\xD9\xA4")}) {
+        QByteArray expected = text;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            expected[i] = static_cast<char>(~(key[i % key.size()] ^ text[i]));
+        for (const qsizetype cut : {0, 1, 7, 8, 9, 63, 64, 65, 160, 161, 419, 420}) {
+            QByteArray pieces = text;
+            ScrambleInPlace(pieces.data(), cut, key, 0);
+            ScrambleInPlace(pieces.data() + cut, pieces.size() - cut, key, cut);
+            EXPECT_EQ(pieces, expected) << key.size() << " byte key, cut at " << cut;
+        }
+    }
+}
+
 TEST(ScrambleText, SevenBitTextAndKeyGiveHighBytes) {
     QByteArray text;
     for (int b = 0; b < 128; ++b)
@@ -150,6 +168,42 @@ TEST(ScrambleFile, ReplacesOldFileLeavingNothingElse) {
 
     EXPECT_EQ(UnscrambleFile(path, cal), QByteArray("new\n"));
     EXPECT_EQ(Entries(dir.path()), QStringList{"vermo.sco"});
+}
+
+// Catches a file that is read a piece at a time losing a CR LF, or a CR, that falls where one
+// piece ends and the next begins.
+TEST(RescrambleFile, LineEndsAcrossPiecesComeBackWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vermo.set");
+    // The file's bytes as written by an earlier day: CR LF split at the first piece's end, a CR
+    // alone at the second's, CR CR LF at the third's, and a CR as the last byte.
+    QByteArray disk(4 * 65536 + 10, 'q');
+    disk[65535] = '\r';
+    disk[65536] = '\n';
+    disk[2 * 65536 - 1] = '\r';
+    disk[3 * 65536 - 2] = '\r';
+    disk[3 * 65536 - 1] = '\r';
+    disk[3 * 65536] = '\n';
+    disk[disk.size() - 1] = '\r';
+    ASSERT_TRUE(support::WriteBytes(path, disk));
+    ASSERT_TRUE(SetLastWrite(path, At(2024, 3, 8, 12)));
+    const QByteArray text = ScrambleText(FromTextMode(disk), "3/8/24");
+    ASSERT_EQ(text.size(), disk.size() - 2);
+
+    QByteArray taken;
+    const auto today = FixedCalendar(At(2024, 3, 9));
+    const Rescrambled result = RescrambleFile(
+        path,
+        [&](QByteArrayView piece) {
+            taken += piece;
+            return true;
+        },
+        today);
+
+    EXPECT_EQ(result, Rescrambled::Read);
+    EXPECT_TRUE(taken == text);
+    EXPECT_TRUE(ReadBytes(path) == ToTextMode(ScrambleText(text, "3/9/24")));
+    EXPECT_EQ(QFileInfo(path).lastModified(), today.now());
 }
 
 TEST(ScrambleFile, MomentBeforeMidnightGivesBothKeyAndLastWriteTime) {

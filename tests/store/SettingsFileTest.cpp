@@ -209,6 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsFileCase{"AnyWhiteSpaceBetweenFields",
                          "\t0\n30\v20\f1\r7  1\r\n-2147483633\n\n-2147483643 1193046\t-1", 10,
                          kChosen},
+        // More than the file is read in at once, before a field and inside one.
+        SettingsFileCase{"FieldAfterMoreSpaceThanIsReadAtOnce",
+                         "0" + QByteArray(100000, ' ') +
+                             "30 20 1 7 1 -2147483633 -2147483643 1193046 -1\n",
+                         10, kChosen},
+        SettingsFileCase{"MoreLeadingZerosThanAreReadAtOnce",
+                         "0 " + QByteArray(140000, '0') +
+                             "30 20 1 7 1 -2147483633 -2147483643 1193046 -1\n",
+                         10, kChosen},
         SettingsFileCase{"NoFinalLineEnd", "0 30 20 1 7 1 -2147483633 -2147483643 1193046 -1", 10,
                          kChosen},
         SettingsFileCase{"TextAfterTenthValueIgnored",

@@ -16,16 +16,23 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <ostream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 inline void PrintTo(const QDateTime& moment, std::ostream* os) {
     *os << moment.toString(Qt::ISODateWithMs).toStdString();
+}
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
 }
 
 namespace vermo::store::support {
@@ -154,6 +161,25 @@ inline QStringList Snapshot(const QString& dir) {
 inline QStringList Entries(const QString& dir) {
     return QDir(dir).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Runs `body` in a child process and gives its wait status.
+inline int InChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return status;
+}
+
+inline std::string Describe(int status) {
+    if (WIFSIGNALED(status))
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    if (WIFEXITED(status))
+        return "exit code " + std::to_string(WEXITSTATUS(status));
+    return "wait status " + std::to_string(status);
 }
 
 // Makes writes beyond `bytes` fail with EFBIG for as long as it lives. Tests run as root, where
