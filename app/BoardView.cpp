@@ -75,6 +75,16 @@ QRect cut(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, const 
     return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
+// The grid's vertical lines within an area: `width` pixels wide, one from each x, over the rows
+// from `top` to `bottom`.
+struct Columns {
+    std::vector<std::int64_t> xs;
+    int width = 1;
+    std::int64_t top = 0;
+    std::int64_t bottom = 0;
+    QColor color;
+};
+
 // Where one paint puts the board's lines and squares, all within `bounds`: through the painter, a
 // call for each shape, or, for a large area, into an image of the area drawn at once at the end.
 // A whole view holds hundreds of lines and may hold tens of thousands of squares; the painter's
@@ -83,28 +93,25 @@ class Canvas {
 public:
     virtual ~Canvas() = default;
     virtual void fill(const QRect& r, const QColor& color) = 0;
-    // Columns `width` pixels wide, one from each x, over the rows from `top` to `bottom`.
-    virtual void columns(const std::vector<std::int64_t>& xs, int width, std::int64_t top,
-                         std::int64_t bottom, const QColor& color) = 0;
     // A raised square as DrawRaisedSquare paints it on `r`, which may reach beyond the bounds.
     virtual void square(const QRect& r, const QColor& color) = 0;
 };
 
+// Paints over what the painter has: the ground and the panel's bevel.
 class PainterCanvas final : public Canvas {
 public:
-    PainterCanvas(QPainter& painter, const QRect& bounds, const QPalette& palette, int line)
+    PainterCanvas(QPainter& painter, const QRect& bounds, const QPalette& palette, int line,
+                  const Columns& columns)
         : painter(painter), bounds(bounds), palette(palette), line(line) {
         painter.setClipRect(bounds);
+        for (const std::int64_t x : columns.xs)
+            fill(cut(x, columns.top, columns.width, columns.bottom - columns.top, bounds),
+                 columns.color);
     }
     void fill(const QRect& r, const QColor& color) override {
         const QRect in = r & bounds;
         if (!in.isEmpty())
             painter.fillRect(in, color);
-    }
-    void columns(const std::vector<std::int64_t>& xs, int width, std::int64_t top,
-                 std::int64_t bottom, const QColor& color) override {
-        for (const std::int64_t x : xs)
-            fill(cut(x, top, width, bottom - top, bounds), color);
     }
     void square(const QRect& r, const QColor& color) override {
         ui::DrawRaisedSquare(painter, r, color, palette, line);
@@ -117,18 +124,55 @@ private:
     int line;
 };
 
+// Lays its own ground, the panel's bevel where it reaches in and the columns over both, as the
+// painter would, but row by row: two rows made once and copied down the area.
 class ImageCanvas final : public Canvas {
 public:
-    // Starts as the painter leaves the area: ground, and the panel's bevel where it reaches in.
     ImageCanvas(const QRect& bounds, const QColor& ground, const QRect& panel, int bevelWidth,
-                const QPalette& palette, int line)
+                const QPalette& palette, int line, const Columns& columns)
         : image(bounds.size(), QImage::Format_RGB32), bounds(bounds),
           light(palette.color(QPalette::Light).rgb()), dark(palette.color(QPalette::Dark).rgb()),
           line(line) {
-        image.fill(ground.rgb());
-        QPainter start(&image);
-        start.translate(-bounds.left(), -bounds.top());
-        ui::DrawBevel(start, panel, ui::Bevel::Lowered, bevelWidth, palette, line);
+        const QRect lined = cut(bounds.left(), columns.top, bounds.width(),
+                                columns.bottom - columns.top, bounds);
+        std::vector<std::pair<int, int>> spans; // in image columns
+        for (const std::int64_t x : columns.xs) {
+            const auto at = [&](std::int64_t v) {
+                return int(std::clamp<std::int64_t>(v, bounds.left(), bounds.right() + 1) -
+                           bounds.left());
+            };
+            if (at(x) < at(x + columns.width))
+                spans.emplace_back(at(x), at(x + columns.width));
+        }
+        const QRgb lineColor = columns.color.rgb();
+        std::vector<QRgb> plain(std::size_t(image.width()), ground.rgb());
+        std::vector<QRgb> withLines = plain;
+        for (const auto& [from, to] : spans)
+            std::fill(withLines.begin() + from, withLines.begin() + to, lineColor);
+        for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+            const std::vector<QRgb>& row = lined.contains(bounds.left(), y) ? withLines : plain;
+            std::copy(row.begin(), row.end(), pixel(bounds.left(), y));
+        }
+
+        // The bevel goes under the columns: paint it, then put the columns back where they
+        // cross it.
+        const int frame = bevelWidth * line;
+        const QRect inside = panel.adjusted(frame, frame, -frame, -frame);
+        if (inside.contains(bounds))
+            return;
+        {
+            QPainter bevel(&image);
+            bevel.translate(-bounds.left(), -bounds.top());
+            ui::DrawBevel(bevel, panel, ui::Bevel::Lowered, bevelWidth, palette, line);
+        }
+        for (int y = lined.top(); y <= lined.bottom(); ++y) {
+            const bool acrossFrame = y < inside.top() || y > inside.bottom();
+            QRgb* row = pixel(bounds.left(), y);
+            for (const auto& [from, to] : spans)
+                for (int x = from; x < to; ++x)
+                    if (acrossFrame || !inside.contains(x + bounds.left(), inside.top()))
+                        row[x] = lineColor;
+        }
     }
     // Only opaque colours are written as they are; the painter blends the others.
     static bool takes(const std::initializer_list<QColor>& colors) {
@@ -136,29 +180,6 @@ public:
                            [](const QColor& c) { return c.alpha() == 255; });
     }
     void fill(const QRect& r, const QColor& color) override { fill(r, color.rgb()); }
-    void columns(const std::vector<std::int64_t>& xs, int width, std::int64_t top,
-                 std::int64_t bottom, const QColor& color) override {
-        const QRect rows = cut(bounds.left(), top, bounds.width(), bottom - top, bounds);
-        if (rows.isEmpty())
-            return;
-        // Row by row, which the memory likes far better than column by column.
-        std::vector<std::pair<int, int>> spans;
-        for (const std::int64_t x : xs) {
-            const auto at = [&](std::int64_t v) {
-                return int(std::clamp<std::int64_t>(v, bounds.left(), bounds.right() + 1) -
-                           bounds.left());
-            };
-            if (at(x) < at(x + width))
-                spans.emplace_back(at(x), at(x + width));
-        }
-        const QRgb rgb = color.rgb();
-        for (int y = rows.top(); y <= rows.bottom(); ++y) {
-            QRgb* row = pixel(bounds.left(), y);
-            for (const auto& [from, to] : spans)
-                for (int x = from; x < to; ++x)
-                    row[x] = rgb;
-        }
-    }
     void square(const QRect& r, const QColor& color) override {
         const QRgb rgb = color.rgb();
         if (r.width() < 2 * line + 1 || r.height() < 2 * line + 1) {
@@ -372,13 +393,8 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
         QPoint(int(std::floor(area.left() * ratio)) - 1, int(std::floor(area.top() * ratio)) - 1),
         QPoint(int(std::ceil((area.right() + 1) * ratio)),
                int(std::ceil((area.bottom() + 1) * ratio))));
-    painter.setClipRect(device);
-    painter.fillRect(device, ground);
     const QRect whole(0, 0, int(map(width())), int(map(height())));
-    // Most areas, the few cells of a move, lie clear of the bevel.
     const int bevel = BevelWidth * line;
-    if (!whole.adjusted(bevel, bevel, -bevel, -bevel).contains(device))
-        ui::DrawBevel(painter, whole, ui::Bevel::Lowered, BevelWidth, palette(), line);
 
     // Where the view does not reach the board's edge, the bevel frames the view and hides the
     // cells moving under it.
@@ -393,30 +409,20 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     if (viewOrigin.y + height() < board.y)
         inner.setBottom(whole.bottom() - bevel);
     const QRect bounds = device & inner;
+    const bool large = std::int64_t{bounds.width()} * bounds.height() >= LargeArea &&
+                       ImageCanvas::takes({ground, lines, vermo, food,
+                                           palette().color(QPalette::Light),
+                                           palette().color(QPalette::Dark)});
+
+    // Ground and the panel's bevel, where the image does not lay its own; most areas, the few
+    // cells of a move, lie clear of the bevel.
+    painter.setClipRect(device);
+    for (const QRect& r : large ? QRegion(device) - bounds : QRegion(device))
+        painter.fillRect(r, ground);
+    if (!whole.adjusted(bevel, bevel, -bevel, -bevel).contains(device))
+        ui::DrawBevel(painter, whole, ui::Bevel::Lowered, BevelWidth, palette(), line);
     if (bounds.isEmpty())
         return;
-    std::optional<ImageCanvas> image;
-    std::optional<PainterCanvas> direct;
-    Canvas* canvas;
-    if (std::int64_t{bounds.width()} * bounds.height() >= LargeArea &&
-        ImageCanvas::takes({ground, lines, vermo, food, palette().color(QPalette::Light),
-                            palette().color(QPalette::Dark)}))
-        canvas = &image.emplace(bounds, ground, whole, BevelWidth, palette(), line);
-    else
-        canvas = &direct.emplace(painter, bounds, palette(), line);
-
-    // Squares keep their own edges for the bevel, cut only well outside what is painted.
-    const QRect near = bounds.adjusted(-2 * line, -2 * line, 2 * line, 2 * line);
-    const std::int64_t side = map.size(game.SquareSize);
-    auto square = [&](Cell cell, const QColor& color) {
-        const Geometry g = game.geometry();
-        const QRect r = cut(map(g.cellStart(cell.x) - viewOrigin.x),
-                            map(g.cellStart(cell.y) - viewOrigin.y), side, side, near);
-        // A square cut by `near` is cut well outside what is painted, so its bevel there is
-        // never seen.
-        if (!r.isEmpty())
-            canvas->square(r, color);
-    };
 
     // The board pixels the area can show, one pixel more each side for rounding.
     const std::int64_t firstX = viewOrigin.x + area.left() - 1;
@@ -435,18 +441,34 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
             std::min<std::int64_t>(count, to < top ? -1 : (to - top) / g.pitch());
         return std::pair{first, last};
     };
-    const std::int64_t y0 = map(top - viewOrigin.y);
-    const std::int64_t y1 = map(bottom - viewOrigin.y);
+    Columns columns{{}, line, map(top - viewOrigin.y), map(bottom - viewOrigin.y), lines};
+    const auto [kx0, kx1] = linesThrough(firstX, lastX, game.BoardWidth);
+    for (std::int64_t k = kx0; k <= kx1; ++k)
+        columns.xs.push_back(map(g.lineAt(k) - viewOrigin.x));
+
+    std::optional<ImageCanvas> image;
+    std::optional<PainterCanvas> direct;
+    Canvas& canvas =
+        large ? static_cast<Canvas&>(
+                    image.emplace(bounds, ground, whole, BevelWidth, palette(), line, columns))
+              : direct.emplace(painter, bounds, palette(), line, columns);
     const std::int64_t x0 = map(top - viewOrigin.x);
     const std::int64_t x1 = map(right - viewOrigin.x);
-    const auto [kx0, kx1] = linesThrough(firstX, lastX, game.BoardWidth);
-    std::vector<std::int64_t> xs;
-    for (std::int64_t k = kx0; k <= kx1; ++k)
-        xs.push_back(map(g.lineAt(k) - viewOrigin.x));
-    canvas->columns(xs, line, y0, y1, lines);
     const auto [ky0, ky1] = linesThrough(firstY, lastY, game.BoardHeight);
     for (std::int64_t k = ky0; k <= ky1; ++k)
-        canvas->fill(cut(x0, map(g.lineAt(k) - viewOrigin.y), x1 - x0, line, bounds), lines);
+        canvas.fill(cut(x0, map(g.lineAt(k) - viewOrigin.y), x1 - x0, line, bounds), lines);
+
+    // Squares keep their own edges for the bevel, cut only well outside what is painted.
+    const QRect near = bounds.adjusted(-2 * line, -2 * line, 2 * line, 2 * line);
+    const std::int64_t side = map.size(game.SquareSize);
+    auto square = [&](Cell cell, const QColor& color) {
+        const QRect r = cut(map(g.cellStart(cell.x) - viewOrigin.x),
+                            map(g.cellStart(cell.y) - viewOrigin.y), side, side, near);
+        // A square cut by `near` is cut well outside what is painted, so its bevel there is
+        // never seen.
+        if (!r.isEmpty())
+            canvas.square(r, color);
+    };
 
     if (!game.Board.empty() && !game.Chain.empty()) {
         // The food lies under a square on the same cell.

@@ -204,16 +204,17 @@ int window(bool catchUp, int side, int seconds, int square, int gap) {
     spin(500);
     moves = 0;
     paints.count = 0;
+    paints.whole = 0;
     times.clear();
     const Window w = openWindow();
     spin(seconds * 1000);
     printWindow(w, moves, "moves");
     const BoardPoint board = form.Panel1->boardSize();
+    const double span = double(now() - w.start) / 1e9;
     std::printf(" late=%.4f stalls_per_s=%.2f firings_per_s=%.1f paints_per_s=%.1f "
-                "board_px=%lldx%lld view_px=%dx%d length=%d->%d over=%d\n",
-                lateShare(times), stallsPerSecond(times),
-                double(times.size()) / (double(now() - w.start) / 1e9),
-                double(paints.count) / (double(now() - w.start) / 1e9), (long long)board.x,
+                "whole_paints_per_s=%.2f board_px=%lldx%lld view_px=%dx%d length=%d->%d over=%d\n",
+                lateShare(times), stallsPerSecond(times), double(times.size()) / span,
+                double(paints.count) / span, double(paints.whole) / span, (long long)board.x,
                 (long long)board.y, form.Panel1->width(), form.Panel1->height(), startLength,
                 game.Length, int(game.GameOver));
     std::fflush(stdout);
