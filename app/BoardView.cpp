@@ -150,7 +150,8 @@ public:
         for (const auto& [from, to] : spans)
             std::fill(withLines.begin() + from, withLines.begin() + to, lineColor);
         for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
-            const std::vector<QRgb>& row = lined.contains(bounds.left(), y) ? withLines : plain;
+            const bool onLines = y >= lined.top() && y <= lined.bottom();
+            const std::vector<QRgb>& row = onLines ? withLines : plain;
             std::copy(row.begin(), row.end(), pixel(bounds.left(), y));
         }
 
@@ -165,13 +166,22 @@ public:
             bevel.translate(-bounds.left(), -bounds.top());
             ui::DrawBevel(bevel, panel, ui::Bevel::Lowered, bevelWidth, palette, line);
         }
+        // Across the frame's top and bottom every column crosses it; down its sides, the pixels
+        // of the columns left and right of the inside.
+        const int left = inside.left() - bounds.left();
+        const int right = inside.right() + 1 - bounds.left();
+        std::vector<std::pair<int, int>> sides;
+        for (const auto& [from, to] : spans) {
+            if (from < left)
+                sides.emplace_back(from, std::min(to, left));
+            if (to > right)
+                sides.emplace_back(std::max(from, right), to);
+        }
         for (int y = lined.top(); y <= lined.bottom(); ++y) {
             const bool acrossFrame = y < inside.top() || y > inside.bottom();
             QRgb* row = pixel(bounds.left(), y);
-            for (const auto& [from, to] : spans)
-                for (int x = from; x < to; ++x)
-                    if (acrossFrame || !inside.contains(x + bounds.left(), inside.top()))
-                        row[x] = lineColor;
+            for (const auto& [from, to] : acrossFrame ? spans : sides)
+                std::fill(row + from, row + to, lineColor);
         }
     }
     // Only opaque colours are written as they are; the painter blends the others.
