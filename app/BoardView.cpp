@@ -9,7 +9,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
-#include <optional>
 #include <vector>
 
 namespace vermo {
@@ -124,13 +123,14 @@ private:
     int line;
 };
 
-// Lays its own ground, the panel's bevel where it reaches in and the columns over both, as the
-// painter would, but row by row: two rows made once and copied down the area.
+// Paints a band of the area into `image`, whose top-left pixel is the band's. Lays its own ground,
+// the panel's bevel where it reaches in and the columns over both, as the painter would, but row by
+// row: two rows made once and copied down the band.
 class ImageCanvas final : public Canvas {
 public:
-    ImageCanvas(const QRect& bounds, const QColor& ground, const QRect& panel, int bevelWidth,
-                const QPalette& palette, int line, const Columns& columns)
-        : image(bounds.size(), QImage::Format_RGB32), bounds(bounds),
+    ImageCanvas(QImage& image, const QRect& bounds, const QColor& ground, const QRect& panel,
+                int bevelWidth, const QPalette& palette, int line, const Columns& columns)
+        : image(image), bounds(bounds),
           light(palette.color(QPalette::Light).rgb()), dark(palette.color(QPalette::Dark).rgb()),
           line(line) {
         const QRect lined = cut(bounds.left(), columns.top, bounds.width(),
@@ -145,7 +145,7 @@ public:
                 spans.emplace_back(at(x), at(x + columns.width));
         }
         const QRgb lineColor = columns.color.rgb();
-        std::vector<QRgb> plain(std::size_t(image.width()), ground.rgb());
+        std::vector<QRgb> plain(std::size_t(bounds.width()), ground.rgb());
         std::vector<QRgb> withLines = plain;
         for (const auto& [from, to] : spans)
             std::fill(withLines.begin() + from, withLines.begin() + to, lineColor);
@@ -204,7 +204,9 @@ public:
         fill(QRect(r.left(), r.top(), line, r.height() - line), light);
         fill(r.adjusted(line, line, -line, -line), rgb);
     }
-    void drawOn(QPainter& painter) const { painter.drawImage(bounds.topLeft(), image); }
+    void drawOn(QPainter& painter) const {
+        painter.drawImage(bounds.topLeft(), image, QRect(QPoint(0, 0), bounds.size()));
+    }
 
 private:
     QRgb* pixel(int x, int y) {
@@ -218,14 +220,16 @@ private:
         }
     }
 
-    QImage image;
+    QImage& image;
     QRect bounds;
     QRgb light, dark;
     int line;
 };
 
-// From this many device pixels on, an area is painted through an image.
+// From this many device pixels on, an area is painted through an image, a band of rows at a time:
+// a band stays in the cache until it is drawn, and the memory it takes stays small.
 constexpr std::int64_t LargeArea = 1 << 14;
+constexpr int BandRows = 32;
 
 } // namespace
 
@@ -456,58 +460,97 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     for (std::int64_t k = kx0; k <= kx1; ++k)
         columns.xs.push_back(map(g.lineAt(k) - viewOrigin.x));
 
-    std::optional<ImageCanvas> image;
-    std::optional<PainterCanvas> direct;
-    Canvas& canvas =
-        large ? static_cast<Canvas&>(
-                    image.emplace(bounds, ground, whole, BevelWidth, palette(), line, columns))
-              : direct.emplace(painter, bounds, palette(), line, columns);
     const std::int64_t x0 = map(top - viewOrigin.x);
     const std::int64_t x1 = map(right - viewOrigin.x);
     const auto [ky0, ky1] = linesThrough(firstY, lastY, game.BoardHeight);
-    for (std::int64_t k = ky0; k <= ky1; ++k)
-        canvas.fill(cut(x0, map(g.lineAt(k) - viewOrigin.y), x1 - x0, line, bounds), lines);
+    auto rowsOfLines = [&](Canvas& canvas, const QRect& within) {
+        for (std::int64_t k = ky0; k <= ky1; ++k)
+            canvas.fill(cut(x0, map(g.lineAt(k) - viewOrigin.y), x1 - x0, line, within), lines);
+    };
 
     // Squares keep their own edges for the bevel, cut only well outside what is painted.
     const QRect near = bounds.adjusted(-2 * line, -2 * line, 2 * line, 2 * line);
     const std::int64_t side = map.size(game.SquareSize);
-    auto square = [&](Cell cell, const QColor& color) {
-        const QRect r = cut(map(g.cellStart(cell.x) - viewOrigin.x),
-                            map(g.cellStart(cell.y) - viewOrigin.y), side, side, near);
+    auto squareAt = [&](Cell cell) {
         // A square cut by `near` is cut well outside what is painted, so its bevel there is
         // never seen.
-        if (!r.isEmpty())
-            canvas.square(r, color);
+        return cut(map(g.cellStart(cell.x) - viewOrigin.x), map(g.cellStart(cell.y) - viewOrigin.y),
+                   side, side, near);
     };
-
-    if (!game.Board.empty() && !game.Chain.empty()) {
-        // The food lies under a square on the same cell.
-        square({game.FoodX, game.FoodY}, food);
-
-        // Every occupied cell holds a square, but for the start cell, which stays unmarked while
-        // the first square still stands on it as the tail. A short vermo in a large area is drawn
-        // from its chain instead, so a new game on a large board paints its view without reading
-        // the grid.
+    const bool inPlay = !game.Board.empty() && !game.Chain.empty();
+    // The food lies under a square on the same cell.
+    const QRect foodSquare = inPlay ? squareAt({game.FoodX, game.FoodY}) : QRect();
+    // Every occupied cell holds a square, but for the start cell, which stays unmarked while the
+    // first square still stands on it as the tail. A short vermo in a large area is drawn from its
+    // chain instead, so a new game on a large board paints its view without reading the grid. The
+    // grid gives them row by row, from the top.
+    auto eachVermoSquare = [&](auto&& draw) {
+        if (!inPlay)
+            return;
         const auto [cx0, cx1] = cellSpan(g, firstX, lastX, game.BoardWidth);
         const auto [cy0, cy1] = cellSpan(g, firstY, lastY, game.BoardHeight);
         const std::int64_t cellsInArea =
             std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
+        auto at = [&](Cell c) {
+            if (const QRect r = squareAt(c); !r.isEmpty())
+                draw(r);
+        };
         if (std::int64_t(game.Chain.size()) < cellsInArea) {
             for (const Cell c : game.Chain)
                 if (c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1)
-                    square(c, vermo);
+                    at(c);
         } else {
+            const Cell tail = game.Chain.front();
+            if (game.Board.at(tail) == 0)
+                at(tail);
             for (int y = cy0; y <= cy1; ++y)
                 for (int x = cx0; x <= cx1; ++x)
                     if (game.Board.at(x, y) != 0)
-                        square({x, y}, vermo);
-            const Cell tail = game.Chain.front();
-            if (game.Board.at(tail) == 0)
-                square(tail, vermo);
+                        at({x, y});
+        }
+    };
+
+    if (!large) {
+        PainterCanvas canvas(painter, bounds, palette(), line, columns);
+        rowsOfLines(canvas, bounds);
+        if (!foodSquare.isEmpty())
+            canvas.square(foodSquare, food);
+        eachVermoSquare([&](const QRect& r) { canvas.square(r, vermo); });
+    } else {
+        // The squares by the band their top lies in; a square reaches at most `reach` bands
+        // further down.
+        const int bands = (bounds.height() + BandRows - 1) / BandRows;
+        const int reach = int((side + BandRows - 1) / BandRows);
+        auto bandOf = [&](const QRect& r) {
+            return std::clamp((r.top() - bounds.top()) / BandRows, 0, bands - 1);
+        };
+        std::vector<QRect> found;
+        eachVermoSquare([&](const QRect& r) { found.push_back(r); });
+        std::vector<std::size_t> starts(std::size_t(bands) + 1, 0);
+        for (const QRect& r : found)
+            ++starts[std::size_t(bandOf(r)) + 1];
+        for (int b = 0; b < bands; ++b)
+            starts[std::size_t(b) + 1] += starts[std::size_t(b)];
+        std::vector<QRect> squares(found.size());
+        std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+        for (const QRect& r : found)
+            squares[next[std::size_t(bandOf(r))]++] = r;
+
+        QImage image(bounds.width(), std::min(bounds.height(), BandRows), QImage::Format_RGB32);
+        for (int b = 0; b < bands; ++b) {
+            const int y = bounds.top() + b * BandRows;
+            const QRect part(bounds.left(), y, bounds.width(),
+                             std::min(BandRows, bounds.bottom() + 1 - y));
+            ImageCanvas canvas(image, part, ground, whole, BevelWidth, palette(), line, columns);
+            rowsOfLines(canvas, part);
+            if (!foodSquare.isEmpty())
+                canvas.square(foodSquare, food);
+            for (std::size_t i = starts[std::size_t(std::max(0, b - reach))];
+                 i < starts[std::size_t(b) + 1]; ++i)
+                canvas.square(squares[i], vermo);
+            canvas.drawOn(painter);
         }
     }
-    if (image)
-        image->drawOn(painter);
 
     // The way to food out of sight, over everything else at the view's edge.
     if (game.Board.empty() || game.Chain.empty())
