@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <vector>
 
 namespace vermo {
 
@@ -31,12 +33,18 @@ std::pair<int, int> cellSpan(const Geometry& g, std::int64_t first, std::int64_t
 }
 
 // The view's new origin along one axis, so that the head's square, from `start` for `size`
-// pixels, stays clear of the view's edges; a large jump, so the view moves seldom.
+// pixels, stays clear of the view's edges. When the head comes within a quarter of the view of an
+// edge, the view jumps ahead by half its size, leaving the head a quarter from the edge behind
+// it: the view shows the way ahead and, as every jump repaints it whole, moves seldom.
 std::int64_t followAxis(std::int64_t origin, std::int64_t view, std::int64_t start,
                         std::int64_t size) {
-    const std::int64_t margin = std::min(view / 4, std::max<std::int64_t>(0, (view - size) / 2));
-    if (start - margin < origin || start + size + margin > origin + view)
+    if (size >= view)
         return start + size / 2 - view / 2;
+    const std::int64_t margin = std::min(view / 4, (view - size) / 2);
+    if (start - margin < origin)
+        return start + size + margin - view;
+    if (start + size + margin > origin + view)
+        return start - margin;
     return origin;
 }
 
@@ -65,6 +73,163 @@ QRect cut(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, const 
         return {};
     return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
+
+// The grid's vertical lines within an area: `width` pixels wide, one from each x, over the rows
+// from `top` to `bottom`.
+struct Columns {
+    std::vector<std::int64_t> xs;
+    int width = 1;
+    std::int64_t top = 0;
+    std::int64_t bottom = 0;
+    QColor color;
+};
+
+// Where one paint puts the board's lines and squares, all within `bounds`: through the painter, a
+// call for each shape, or, for a large area, into an image of the area drawn at once at the end.
+// A whole view holds hundreds of lines and may hold tens of thousands of squares; the painter's
+// cost for each shape would outweigh their pixels many times over.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual void fill(const QRect& r, const QColor& color) = 0;
+    // A raised square as DrawRaisedSquare paints it on `r`, which may reach beyond the bounds.
+    virtual void square(const QRect& r, const QColor& color) = 0;
+};
+
+// Paints over what the painter has: the ground and the panel's bevel.
+class PainterCanvas final : public Canvas {
+public:
+    PainterCanvas(QPainter& painter, const QRect& bounds, const QPalette& palette, int line,
+                  const Columns& columns)
+        : painter(painter), bounds(bounds), palette(palette), line(line) {
+        painter.setClipRect(bounds);
+        for (const std::int64_t x : columns.xs)
+            fill(cut(x, columns.top, columns.width, columns.bottom - columns.top, bounds),
+                 columns.color);
+    }
+    void fill(const QRect& r, const QColor& color) override {
+        const QRect in = r & bounds;
+        if (!in.isEmpty())
+            painter.fillRect(in, color);
+    }
+    void square(const QRect& r, const QColor& color) override {
+        ui::DrawRaisedSquare(painter, r, color, palette, line);
+    }
+
+private:
+    QPainter& painter;
+    QRect bounds;
+    const QPalette& palette;
+    int line;
+};
+
+// Paints a band of the area into `image`, whose top-left pixel is the band's. Lays its own ground,
+// the panel's bevel where it reaches in and the columns over both, as the painter would, but row by
+// row: two rows made once and copied down the band.
+class ImageCanvas final : public Canvas {
+public:
+    ImageCanvas(QImage& image, const QRect& bounds, const QColor& ground, const QRect& panel,
+                int bevelWidth, const QPalette& palette, int line, const Columns& columns)
+        : image(image), bounds(bounds),
+          light(palette.color(QPalette::Light).rgb()), dark(palette.color(QPalette::Dark).rgb()),
+          line(line) {
+        const QRect lined = cut(bounds.left(), columns.top, bounds.width(),
+                                columns.bottom - columns.top, bounds);
+        std::vector<std::pair<int, int>> spans; // in image columns
+        for (const std::int64_t x : columns.xs) {
+            const auto at = [&](std::int64_t v) {
+                return int(std::clamp<std::int64_t>(v, bounds.left(), bounds.right() + 1) -
+                           bounds.left());
+            };
+            if (at(x) < at(x + columns.width))
+                spans.emplace_back(at(x), at(x + columns.width));
+        }
+        const QRgb lineColor = columns.color.rgb();
+        std::vector<QRgb> plain(std::size_t(bounds.width()), ground.rgb());
+        std::vector<QRgb> withLines = plain;
+        for (const auto& [from, to] : spans)
+            std::fill(withLines.begin() + from, withLines.begin() + to, lineColor);
+        for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+            const bool onLines = y >= lined.top() && y <= lined.bottom();
+            const std::vector<QRgb>& row = onLines ? withLines : plain;
+            std::copy(row.begin(), row.end(), pixel(bounds.left(), y));
+        }
+
+        // The bevel goes under the columns: paint it, then put the columns back where they
+        // cross it.
+        const int frame = bevelWidth * line;
+        const QRect inside = panel.adjusted(frame, frame, -frame, -frame);
+        if (inside.contains(bounds))
+            return;
+        {
+            QPainter bevel(&image);
+            bevel.translate(-bounds.left(), -bounds.top());
+            ui::DrawBevel(bevel, panel, ui::Bevel::Lowered, bevelWidth, palette, line);
+        }
+        // Across the frame's top and bottom every column crosses it; down its sides, the pixels
+        // of the columns left and right of the inside.
+        const int left = inside.left() - bounds.left();
+        const int right = inside.right() + 1 - bounds.left();
+        std::vector<std::pair<int, int>> sides;
+        for (const auto& [from, to] : spans) {
+            if (from < left)
+                sides.emplace_back(from, std::min(to, left));
+            if (to > right)
+                sides.emplace_back(std::max(from, right), to);
+        }
+        for (int y = lined.top(); y <= lined.bottom(); ++y) {
+            const bool acrossFrame = y < inside.top() || y > inside.bottom();
+            QRgb* row = pixel(bounds.left(), y);
+            for (const auto& [from, to] : acrossFrame ? spans : sides)
+                std::fill(row + from, row + to, lineColor);
+        }
+    }
+    // Only opaque colours are written as they are; the painter blends the others.
+    static bool takes(const std::initializer_list<QColor>& colors) {
+        return std::all_of(colors.begin(), colors.end(),
+                           [](const QColor& c) { return c.alpha() == 255; });
+    }
+    void fill(const QRect& r, const QColor& color) override { fill(r, color.rgb()); }
+    void square(const QRect& r, const QColor& color) override {
+        const QRgb rgb = color.rgb();
+        if (r.width() < 2 * line + 1 || r.height() < 2 * line + 1) {
+            fill(r, rgb);
+            return;
+        }
+        // The shaded bottom and right edges, the lit top and left ones, the fill inside; they do
+        // not overlap.
+        fill(QRect(r.left(), r.bottom() - line + 1, r.width(), line), dark);
+        fill(QRect(r.right() - line + 1, r.top(), line, r.height()), dark);
+        fill(QRect(r.left(), r.top(), r.width() - line, line), light);
+        fill(QRect(r.left(), r.top(), line, r.height() - line), light);
+        fill(r.adjusted(line, line, -line, -line), rgb);
+    }
+    void drawOn(QPainter& painter) const {
+        painter.drawImage(bounds.topLeft(), image, QRect(QPoint(0, 0), bounds.size()));
+    }
+
+private:
+    QRgb* pixel(int x, int y) {
+        return reinterpret_cast<QRgb*>(image.scanLine(y - bounds.top())) + (x - bounds.left());
+    }
+    void fill(const QRect& r, QRgb rgb) {
+        const QRect in = r & bounds;
+        for (int y = in.top(); y <= in.bottom(); ++y) {
+            QRgb* row = pixel(in.left(), y);
+            std::fill(row, row + in.width(), rgb);
+        }
+    }
+
+    QImage& image;
+    QRect bounds;
+    QRgb light, dark;
+    int line;
+};
+
+// From this many device pixels on, an area is painted through an image, a band of rows at a time:
+// a band stays in the cache until it is drawn, and the memory it takes stays small.
+constexpr std::int64_t LargeArea = 1 << 14;
+constexpr int BandRows = 32;
 
 } // namespace
 
@@ -167,32 +332,14 @@ void BoardView::followHead() {
     const BoardPoint target =
         clamped({followAxis(viewOrigin.x, width(), g.cellStart(game.HeadX), game.SquareSize),
                  followAxis(viewOrigin.y, height(), g.cellStart(game.HeadY), game.SquareSize)});
-    if (target != viewOrigin)
-        moveView(target);
-}
-
-void BoardView::moveView(BoardPoint target) {
-    const std::int64_t dx = viewOrigin.x - target.x;
-    const std::int64_t dy = viewOrigin.y - target.y;
-    viewOrigin = target;
-    const QRect inside = rect().adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth);
-    const double ratio = devicePixelRatioF();
-    // Moving what is painted works only where a logical pixel is a whole number of device pixels.
-    if (ratio != std::floor(ratio) || std::abs(dx) >= inside.width() ||
-        std::abs(dy) >= inside.height()) {
-        update();
-        shownMarker = foodMarker();
+    if (target == viewOrigin)
         return;
-    }
-    scroll(int(dx), int(dy), inside);
-    // The bevel stays put over the moving cells, and so does the marker's place at the edge.
-    update(QRect(0, 0, width(), BevelWidth));
-    update(QRect(0, height() - BevelWidth, width(), BevelWidth));
-    update(QRect(0, 0, BevelWidth, height()));
-    update(QRect(width() - BevelWidth, 0, BevelWidth, height()));
-    if (!shownMarker.isEmpty())
-        update(shownMarker.translated(int(dx), int(dy)));
-    refreshFoodMarker();
+    // Painted anew rather than moved: a widget scrolled on X leaves a scrolled region in the
+    // toolkit's backing store, which every later frame copies on the X server rectangle by
+    // rectangle. A whole view costs a millisecond or two, once a jump.
+    viewOrigin = target;
+    shownMarker = foodMarker();
+    update();
 }
 
 QRect BoardView::foodMarker() const {
@@ -260,45 +407,36 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
         QPoint(int(std::floor(area.left() * ratio)) - 1, int(std::floor(area.top() * ratio)) - 1),
         QPoint(int(std::ceil((area.right() + 1) * ratio)),
                int(std::ceil((area.bottom() + 1) * ratio))));
-    painter.setClipRect(device);
-    painter.fillRect(device, ground);
     const QRect whole(0, 0, int(map(width())), int(map(height())));
-    ui::DrawBevel(painter, whole, ui::Bevel::Lowered, BevelWidth, palette(), line);
+    const int bevel = BevelWidth * line;
 
     // Where the view does not reach the board's edge, the bevel frames the view and hides the
     // cells moving under it.
     const BoardPoint board = boardSize();
     QRect inner = whole;
     if (viewOrigin.x > 0)
-        inner.setLeft(BevelWidth * line);
+        inner.setLeft(bevel);
     if (viewOrigin.y > 0)
-        inner.setTop(BevelWidth * line);
+        inner.setTop(bevel);
     if (viewOrigin.x + width() < board.x)
-        inner.setRight(whole.right() - BevelWidth * line);
+        inner.setRight(whole.right() - bevel);
     if (viewOrigin.y + height() < board.y)
-        inner.setBottom(whole.bottom() - BevelWidth * line);
+        inner.setBottom(whole.bottom() - bevel);
     const QRect bounds = device & inner;
+    const bool large = std::int64_t{bounds.width()} * bounds.height() >= LargeArea &&
+                       ImageCanvas::takes({ground, lines, vermo, food,
+                                           palette().color(QPalette::Light),
+                                           palette().color(QPalette::Dark)});
+
+    // Ground and the panel's bevel, where the image does not lay its own; most areas, the few
+    // cells of a move, lie clear of the bevel.
+    painter.setClipRect(device);
+    for (const QRect& r : large ? QRegion(device) - bounds : QRegion(device))
+        painter.fillRect(r, ground);
+    if (!whole.adjusted(bevel, bevel, -bevel, -bevel).contains(device))
+        ui::DrawBevel(painter, whole, ui::Bevel::Lowered, BevelWidth, palette(), line);
     if (bounds.isEmpty())
         return;
-    painter.setClipRect(bounds);
-    auto fill = [&](std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
-                    const QColor& color) {
-        const QRect r = cut(x, y, w, h, bounds);
-        if (!r.isEmpty())
-            painter.fillRect(r, color);
-    };
-    // Squares keep their own edges for the bevel, cut only well outside what is painted.
-    const QRect near = bounds.adjusted(-2 * line, -2 * line, 2 * line, 2 * line);
-    const std::int64_t side = map.size(game.SquareSize);
-    auto square = [&](Cell cell, const QColor& color) {
-        const Geometry g = game.geometry();
-        const QRect r = cut(map(g.cellStart(cell.x) - viewOrigin.x),
-                            map(g.cellStart(cell.y) - viewOrigin.y), side, side, near);
-        // A square cut by `near` is cut well outside what is painted, so its bevel there is
-        // never seen.
-        if (!r.isEmpty())
-            ui::DrawRaisedSquare(painter, r, color, palette(), line);
-    };
 
     // The board pixels the area can show, one pixel more each side for rounding.
     const std::int64_t firstX = viewOrigin.x + area.left() - 1;
@@ -317,52 +455,112 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
             std::min<std::int64_t>(count, to < top ? -1 : (to - top) / g.pitch());
         return std::pair{first, last};
     };
-    const std::int64_t y0 = map(top - viewOrigin.y);
-    const std::int64_t y1 = map(bottom - viewOrigin.y);
-    const std::int64_t x0 = map(top - viewOrigin.x);
-    const std::int64_t x1 = map(right - viewOrigin.x);
+    Columns columns{{}, line, map(top - viewOrigin.y), map(bottom - viewOrigin.y), lines};
     const auto [kx0, kx1] = linesThrough(firstX, lastX, game.BoardWidth);
     for (std::int64_t k = kx0; k <= kx1; ++k)
-        fill(map(g.lineAt(k) - viewOrigin.x), y0, line, y1 - y0, lines);
+        columns.xs.push_back(map(g.lineAt(k) - viewOrigin.x));
+
+    const std::int64_t x0 = map(top - viewOrigin.x);
+    const std::int64_t x1 = map(right - viewOrigin.x);
     const auto [ky0, ky1] = linesThrough(firstY, lastY, game.BoardHeight);
-    for (std::int64_t k = ky0; k <= ky1; ++k)
-        fill(x0, map(g.lineAt(k) - viewOrigin.y), x1 - x0, line, lines);
+    auto rowsOfLines = [&](Canvas& canvas, const QRect& within) {
+        for (std::int64_t k = ky0; k <= ky1; ++k)
+            canvas.fill(cut(x0, map(g.lineAt(k) - viewOrigin.y), x1 - x0, line, within), lines);
+    };
 
-    if (game.Board.empty() || game.Chain.empty())
-        return;
-
+    // Squares keep their own edges for the bevel, cut only well outside what is painted.
+    const QRect near = bounds.adjusted(-2 * line, -2 * line, 2 * line, 2 * line);
+    const std::int64_t side = map.size(game.SquareSize);
+    auto squareAt = [&](Cell cell) {
+        // A square cut by `near` is cut well outside what is painted, so its bevel there is
+        // never seen.
+        return cut(map(g.cellStart(cell.x) - viewOrigin.x), map(g.cellStart(cell.y) - viewOrigin.y),
+                   side, side, near);
+    };
+    const bool inPlay = !game.Board.empty() && !game.Chain.empty();
     // The food lies under a square on the same cell.
-    square({game.FoodX, game.FoodY}, food);
-
+    const QRect foodSquare = inPlay ? squareAt({game.FoodX, game.FoodY}) : QRect();
     // Every occupied cell holds a square, but for the start cell, which stays unmarked while the
-    // first square still stands on it as the tail. A short vermo in a large area is drawn from
-    // its chain instead, so a new game on a large board paints its view without reading the grid.
-    const auto [cx0, cx1] = cellSpan(g, firstX, lastX, game.BoardWidth);
-    const auto [cy0, cy1] = cellSpan(g, firstY, lastY, game.BoardHeight);
-    const std::int64_t cellsInArea =
-        std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
-    if (std::int64_t(game.Chain.size()) < cellsInArea) {
-        for (const Cell c : game.Chain)
-            if (c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1)
-                square(c, vermo);
+    // first square still stands on it as the tail. A short vermo in a large area is drawn from its
+    // chain instead, so a new game on a large board paints its view without reading the grid. The
+    // grid gives them row by row, from the top.
+    auto eachVermoSquare = [&](auto&& draw) {
+        if (!inPlay)
+            return;
+        const auto [cx0, cx1] = cellSpan(g, firstX, lastX, game.BoardWidth);
+        const auto [cy0, cy1] = cellSpan(g, firstY, lastY, game.BoardHeight);
+        const std::int64_t cellsInArea =
+            std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
+        auto at = [&](Cell c) {
+            if (const QRect r = squareAt(c); !r.isEmpty())
+                draw(r);
+        };
+        if (std::int64_t(game.Chain.size()) < cellsInArea) {
+            for (const Cell c : game.Chain)
+                if (c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1)
+                    at(c);
+        } else {
+            const Cell tail = game.Chain.front();
+            if (game.Board.at(tail) == 0)
+                at(tail);
+            for (int y = cy0; y <= cy1; ++y)
+                for (int x = cx0; x <= cx1; ++x)
+                    if (game.Board.at(x, y) != 0)
+                        at({x, y});
+        }
+    };
+
+    if (!large) {
+        PainterCanvas canvas(painter, bounds, palette(), line, columns);
+        rowsOfLines(canvas, bounds);
+        if (!foodSquare.isEmpty())
+            canvas.square(foodSquare, food);
+        eachVermoSquare([&](const QRect& r) { canvas.square(r, vermo); });
     } else {
-        for (int y = cy0; y <= cy1; ++y)
-            for (int x = cx0; x <= cx1; ++x)
-                if (game.Board.at(x, y) != 0)
-                    square({x, y}, vermo);
-        const Cell tail = game.Chain.front();
-        if (game.Board.at(tail) == 0)
-            square(tail, vermo);
+        // The squares by the band their top lies in; a square reaches at most `reach` bands
+        // further down.
+        const int bands = (bounds.height() + BandRows - 1) / BandRows;
+        const int reach = int((side + BandRows - 1) / BandRows);
+        auto bandOf = [&](const QRect& r) {
+            return std::clamp((r.top() - bounds.top()) / BandRows, 0, bands - 1);
+        };
+        std::vector<QRect> found;
+        eachVermoSquare([&](const QRect& r) { found.push_back(r); });
+        std::vector<std::size_t> starts(std::size_t(bands) + 1, 0);
+        for (const QRect& r : found)
+            ++starts[std::size_t(bandOf(r)) + 1];
+        for (int b = 0; b < bands; ++b)
+            starts[std::size_t(b) + 1] += starts[std::size_t(b)];
+        std::vector<QRect> squares(found.size());
+        std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+        for (const QRect& r : found)
+            squares[next[std::size_t(bandOf(r))]++] = r;
+
+        QImage image(bounds.width(), std::min(bounds.height(), BandRows), QImage::Format_RGB32);
+        for (int b = 0; b < bands; ++b) {
+            const int y = bounds.top() + b * BandRows;
+            const QRect part(bounds.left(), y, bounds.width(),
+                             std::min(BandRows, bounds.bottom() + 1 - y));
+            ImageCanvas canvas(image, part, ground, whole, BevelWidth, palette(), line, columns);
+            rowsOfLines(canvas, part);
+            if (!foodSquare.isEmpty())
+                canvas.square(foodSquare, food);
+            for (std::size_t i = starts[std::size_t(std::max(0, b - reach))];
+                 i < starts[std::size_t(b) + 1]; ++i)
+                canvas.square(squares[i], vermo);
+            canvas.drawOn(painter);
+        }
     }
 
     // The way to food out of sight, over everything else at the view's edge.
+    if (game.Board.empty() || game.Chain.empty())
+        return;
     const QRect marker = foodMarker();
-    if (!marker.isEmpty()) {
+    const QRect shown(int(map(marker.left())), int(map(marker.top())), int(map.size(MarkerSize)),
+                      int(map.size(MarkerSize)));
+    if (!marker.isEmpty() && shown.intersects(device)) {
         painter.setClipRect(device);
-        ui::DrawRaisedSquare(painter,
-                             QRect(int(map(marker.left())), int(map(marker.top())),
-                                   int(map.size(MarkerSize)), int(map.size(MarkerSize))),
-                             food, palette(), line);
+        ui::DrawRaisedSquare(painter, shown, food, palette(), line);
     }
 }
 

@@ -46,8 +46,7 @@ public:
     void refreshColors();
 
     // After a move: shifts the view when the head comes near its edge, so the head never leaves
-    // it. The view jumps to put the head in its middle, and what it already shows is moved rather
-    // than painted again.
+    // it. The view jumps ahead by half its size and is painted anew.
     void followHead();
     // Puts the head in the middle of the view and repaints it all: for a new game.
     void showHead();
@@ -70,7 +69,6 @@ private:
     // Puts the head in the middle of the view; true when that moved the view or the board or
     // look changed since it was last placed.
     bool placeHead();
-    void moveView(BoardPoint target);
     void paintArea(QPainter& painter, const QRect& area);
 
     const Game& game;

@@ -2,10 +2,12 @@
 
 #include "app/BoardView.h"
 #include "scores/FinishGame.h"
+#include "scores/ScoreFileLoader.h"
 #include "scores/Unit4.h"
 #include "store/SettingsFile.h"
 #include "ui/Announcement.h"
 #include "ui/KeyPreview.h"
+#include "ui/MessageBox.h"
 #include "ui/PlainShortcuts.h"
 #include "ui/StatusPanels.h"
 #include "ui/WindowFrame.h"
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace vermo {
@@ -75,6 +78,12 @@ QString FoodNote(int score, int length) {
     return QStringLiteral("Score %1, length %2").arg(score).arg(length);
 }
 
+std::int64_t SteadyClock::nanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 TForm1::TForm1()
     : Client(new QWidget(this)), Panel1(new BoardView(game, Client)),
       StatusBar1(new ui::StatusPanels({100, 105, 80, 100}, Client)), Timer1(new QTimer(this)) {
@@ -96,7 +105,7 @@ TForm1::TForm1()
 
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(game.TimerInterval());
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Fired);
 
     buildMenu();
     new ui::KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
@@ -170,7 +179,15 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
     if (Form3)
         Form3->setTitleLine(HelpTitleLine(AppTitle));
-    LoadSettingsFile();
+    // A load that fails half way, for want of memory say, is told, leaves its file for a later
+    // run, and the start goes on.
+    try {
+        LoadSettingsFile();
+        settingsLoaded = true;
+    } catch (...) {
+        ui::ShowMessage(this, QString::fromStdString(AppTitle),
+                        LoadFailureText(false, LoadFailure(std::current_exception())));
+    }
     LoadScoreTable();
     LayOutBoard(game.BoardWidth, game.BoardHeight, game.SquareSize, game.SquaresDistance);
     setWindowTitle(QString::fromStdString(AppTitle));
@@ -248,15 +265,20 @@ bool TForm1::FormKeyDown(QKeyEvent* event) {
     return true;
 }
 
-void TForm1::Timer1Timer() {
+int TForm1::Timer1Fired() {
+    return game.ClockEvent([this] { return Timer1Timer(); });
+}
+
+TickResult TForm1::Timer1Timer() {
     const Cell tail = game.Chain.front();
     const Cell food{game.FoodX, game.FoodY};
-    switch (game.Tick()) {
+    const TickResult result = game.Tick();
+    switch (result) {
     case TickResult::Over:
         syncTimer();
         if (Form4)
             FinishGame(game, *Form4, this);
-        return;
+        return result;
     case TickResult::Ate:
         Panel1->followHead();
         StatusBar1->setText(1, ScoreText(game.Score));
@@ -273,6 +295,7 @@ void TForm1::Timer1Timer() {
     }
     Panel1->updateCell({game.HeadX, game.HeadY});
     Panel1->refreshFoodMarker();
+    return result;
 }
 
 void TForm1::New1Click() {
@@ -335,7 +358,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormCloseQuery() {
-    SaveSettingsFile();
+    if (settingsLoaded)
+        SaveSettingsFile();
     SaveScoreTable();
 }
 
@@ -344,6 +368,12 @@ void TForm1::syncTimer() {
         Timer1->stop();
     else if (!Timer1->isActive())
         Timer1->start();
+}
+
+void TForm1::syncInterval() {
+    // The count first, so that the timer's first firing at the new interval finds a move due.
+    game.RestartClock();
+    Timer1->setInterval(game.TimerInterval());
 }
 
 void TForm1::LoadSettingsFile() {
@@ -365,7 +395,7 @@ void TForm1::LoadSettingsFile() {
     game.SquaresDistance = r.SquaresDistance;
     game.SquareSize = r.SquareSize;
     game.Speed = r.Speed;
-    Timer1->setInterval(game.TimerInterval());
+    syncInterval();
     game.PendingBoardWidth = game.BoardWidth;
     game.PendingBoardHeight = game.BoardHeight;
     StatusBar1->setText(2, SpeedText(game.Speed));

@@ -2,7 +2,6 @@
 
 #include "game/Game.h"
 #include "game/Random.h"
-#include "scores/ScoreFile.h"
 
 #include <QMainWindow>
 
@@ -23,6 +22,12 @@ class PlainShortcuts;
 class StatusPanels;
 } // namespace ui
 
+// The game's clock: the system's monotonic clock, the one the toolkit's timers run on.
+class SteadyClock final : public MonotonicClock {
+public:
+    std::int64_t nanoseconds() override;
+};
+
 // The main window: the board, the status bar, the menu and the game clock.
 class TForm1 : public QMainWindow {
 public:
@@ -32,7 +37,8 @@ public:
     void attach(TForm2* about, TForm3* help, TForm4* scores);
 
     Random Rng;
-    Game game{Rng};
+    SteadyClock Clock;
+    Game game{Rng, Clock};
 
     QWidget* Client;
     BoardView* Panel1;
@@ -64,7 +70,12 @@ public:
     void FormShow();
     bool FormKeyDown(QKeyEvent* event);
     void FormCloseQuery();
-    void Timer1Timer();
+    // One move, the whole tick: moves the vermo, shows what changed and ends the game on a
+    // collision.
+    TickResult Timer1Timer();
+    // A firing of Timer1: makes the moves the game's clock owes, each by Timer1Timer, up to the
+    // one that ends the game. Returns how many it made.
+    int Timer1Fired();
     void New1Click();
     void Pause1Click();
     void Demonstration1Click();
@@ -113,13 +124,14 @@ private:
     void KeepOnScreen();
     // Runs or stops the clock as the game's state asks.
     void syncTimer();
+    // Gives the clock the interval of the present speed level; the count of moves starts again.
+    void syncInterval();
     void LoadSettingsFile();
     void SaveSettingsFile();
     void LoadScoreTable();
     void SaveScoreTable();
-    // What stood at the score file's name at the start; a file that could not be read then is
-    // not overwritten.
-    ScoreFileState scoreFileAtStart = ScoreFileState::Absent;
+    // A settings file whose load failed half way is not overwritten.
+    bool settingsLoaded = false;
 
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
@@ -138,5 +150,7 @@ QString BoardDescription(int columns, int rows, int length, int score);
 // What assistive technology is told at a new game, and when food is eaten.
 QString NewGameNote(int columns, int rows);
 QString FoodNote(int score, int length);
+// What the player is told when the high scores (or the settings) could not be loaded, and why.
+QString LoadFailureText(bool scores, const QString& why);
 
 } // namespace vermo

@@ -133,7 +133,7 @@ void TForm1::SpeedLevel1Click() {
         return;
     game.Speed = *speed;
     // Takes effect at once; a stopped clock stays stopped.
-    Timer1->setInterval(game.TimerInterval());
+    syncInterval();
     StatusBar1->setText(2, SpeedText(game.Speed));
 }
 
@@ -166,7 +166,7 @@ void TForm1::DefaultSettings1Click() {
     game.SquareSize = 14;
     game.FoodColor = clRed;
     game.Speed = 900;
-    Timer1->setInterval(game.TimerInterval());
+    syncInterval();
     StatusBar1->setText(2, SpeedText(game.Speed));
     StatusBar1->setText(3, WindowSizeText(25, 25));
     game.VermoColor = clHighlightText;

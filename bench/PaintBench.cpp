@@ -50,6 +50,34 @@ void BM_PaintAfterTick(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintAfterTick)->Args({25, 14})->Args({25, 1})->Args({1000, 1});
 
+// A whole view of a screen's size repainted, as a jump of the view on a board larger than the
+// screen does it, with a vermo of `length` squares of one pixel, all in or near the view.
+void BM_PaintWholeView(benchmark::State& state) {
+    const int side = int(state.range(0));
+    const int length = int(state.range(1));
+    Random random(3);
+    Game game(random);
+    game.SquareSize = 1;
+    game.SquaresDistance = 1;
+    bench::StartDemo(game, side, side);
+    bench::GrowAlongCourse(game, length);
+
+    BoardView view(game, nullptr);
+    bench::PaintCounter paints;
+    view.installEventFilter(&paints);
+    view.resize(1916, 1040);
+    view.show();
+    while (!view.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    view.showHead();
+    view.repaint();
+    for (auto _ : state)
+        view.repaint();
+    if (paints.count < state.iterations())
+        state.SkipWithError("the view was not painted");
+}
+BENCHMARK(BM_PaintWholeView)->Args({16000, 1})->Args({16000, 100000})->Args({1000, 100000})->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -2,15 +2,23 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPaintEvent>
+#include <QWidget>
 #include <cstdint>
 
 namespace vermo::bench {
 
-// Counts the paint events of the widget it watches, to prove a measurement really painted.
+// Counts the paint events of the widget it watches, to prove a measurement really painted, and
+// those that painted it whole.
 struct PaintCounter : QObject {
     std::int64_t count = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        count += e->type() == QEvent::Paint;
+    std::int64_t whole = 0;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++count;
+            const auto* widget = static_cast<QWidget*>(watched);
+            whole += (QRegion(widget->rect()) - static_cast<QPaintEvent*>(e)->region()).isEmpty();
+        }
         return false;
     }
 };

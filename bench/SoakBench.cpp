@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
     form.Demonstration1Click();
 
     long moves = 0, games = 1;
-    QObject::connect(form.Timer1, &QTimer::timeout, [&] { ++moves; });
+    // The window's own handler, counting the moves each firing makes.
+    QObject::disconnect(form.Timer1, nullptr, &form, nullptr);
+    QObject::connect(form.Timer1, &QTimer::timeout, [&] { moves += form.Timer1Fired(); });
     QTimer restart;
     QObject::connect(&restart, &QTimer::timeout, [&] {
         if (game.GameOver) {

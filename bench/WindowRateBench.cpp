@@ -1,38 +1,225 @@
-// The real main window at the top speed level (a 1 ms clock) in demonstration mode on a board of
-// one-pixel squares (1000 x 1000 unless given), with a vermo that starts at 100,000 squares and
-// grows, against a bare 1 ms timer doing nothing, in the same run and interleaved: window, bare,
-// window, bare... Prints moves per second for both and their ratio.
+// One measurement of the move rate at the top speed level (a 1 ms clock), in a process of its own;
+// bench/move_rate.py runs them side by side, interleaved, on an X server it starts.
 //
-//   window_rate_bench [seconds per measurement, default 5] [board side] [rounds, default 1]
+//   window_rate_bench game   SIDE SECONDS [SQUARE GAP]   the main window, as it runs
+//   window_rate_bench single SIDE SECONDS [SQUARE GAP]   the same window making one move a firing
+//   window_rate_bench bare   SIDE SECONDS                a bare 1 ms precise timer, nothing else
+//
+// The window plays the demonstration on a SIDE x SIDE board (one-pixel squares and gaps unless
+// given), started from a settings file as a player's would be, with a vermo grown along the course
+// to at most 100,000 squares; every tenth move is fed so that it grows, the food jumps and the
+// status bar changes too. Prints key=value pairs: moves (or firings) a second, the CPU time of this
+// process and of the X server (its pid in VERMO_XSERVER_PID) per move, the X requests sent per
+// move, the share of firings more than 1.5 ms after the one before, and board paints. The bare
+// timer also replays its firing times through the game's clock at several bounds.
 #include "Course.h"
 #include "PaintCounter.h"
 #include "app/BoardView.h"
 #include "app/Unit1.h"
+#include "game/GameClock.h"
+#include "store/SettingsFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+#ifdef VERMO_BENCH_XCB
+#include <xcb/xcb.h>
+#endif
 
 using namespace vermo;
 
 namespace {
 
-// Spins the event loop for `ms` milliseconds and returns how often `timer` fired meanwhile.
-double firingsPerSecond(QTimer* timer, int ms) {
-    long fired = 0;
-    const auto c = QObject::connect(timer, &QTimer::timeout, [&fired] { ++fired; });
-    QElapsedTimer clock;
-    clock.start();
+std::int64_t now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+// CPU time of this process, all its threads, in nanoseconds.
+std::int64_t processCpu() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (std::int64_t{u.ru_utime.tv_sec} + u.ru_stime.tv_sec) * 1000000000 +
+           (std::int64_t{u.ru_utime.tv_usec} + u.ru_stime.tv_usec) * 1000;
+}
+
+// CPU time of another process in nanoseconds, -1 when unknown.
+std::int64_t otherCpu(const QByteArray& pid) {
+    if (pid.isEmpty())
+        return -1;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000000000 / ticks;
+}
+
+// The sequence number of the next X request, to count the requests sent in between.
+std::int64_t xRequests() {
+#ifdef VERMO_BENCH_XCB
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        return xcb_no_operation(x11->connection()).sequence;
+#endif
+    return -1;
+}
+
+void spin(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    QObject::disconnect(c);
-    return double(fired) / seconds;
+}
+
+struct Window {
+    std::int64_t start = 0, cpu = 0, xCpu = 0, requests = 0;
+};
+
+Window openWindow() {
+    return {now(), processCpu(), otherCpu(qgetenv("VERMO_XSERVER_PID")), xRequests()};
+}
+
+// Prints the figures of a measurement that made `moves` moves since `w` was opened.
+void printWindow(const Window& w, long moves, const char* unit) {
+    const double seconds = double(now() - w.start) / 1e9;
+    const std::int64_t xCpu = otherCpu(qgetenv("VERMO_XSERVER_PID"));
+    const std::int64_t requests = xRequests();
+    const double perMove = std::max<long>(moves, 1);
+    std::printf("%s_per_s=%.1f cpu_us_per_move=%.2f x_cpu_us_per_move=%.2f "
+                "x_requests_per_move=%.3f seconds=%.3f",
+                unit, double(moves) / seconds, double(processCpu() - w.cpu) / 1e3 / perMove,
+                w.xCpu < 0 || xCpu < 0 ? -1.0 : double(xCpu - w.xCpu) / 1e3 / perMove,
+                w.requests < 0 ? -1.0 : double(std::uint32_t(requests - w.requests)) / perMove,
+                seconds);
+}
+
+// The share of gaps between firings longer than 1.5 beats.
+double lateShare(const std::vector<std::int64_t>& times) {
+    long late = 0;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        late += times[i] - times[i - 1] > 1500000;
+    return times.size() > 1 ? double(late) / double(times.size() - 1) : 0;
+}
+
+// Gaps between firings longer than the most moves a firing makes, a second: each loses moves.
+double stallsPerSecond(const std::vector<std::int64_t>& times) {
+    long stalls = 0;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        stalls += times[i] - times[i - 1] > std::int64_t{GameClock::MaxMovesPerEvent} * 1000000;
+    return times.size() > 1 ? double(stalls) / (double(times.back() - times.front()) / 1e9) : 0;
+}
+
+int bare(int seconds) {
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1);
+    std::vector<std::int64_t> times;
+    times.reserve(std::size_t(seconds) * 1200);
+    QObject::connect(&timer, &QTimer::timeout, [&] { times.push_back(now()); });
+    timer.start();
+    spin(300);
+    times.clear();
+    const Window w = openWindow();
+    spin(seconds * 1000);
+    printWindow(w, long(times.size()), "firings");
+    std::printf(" late=%.4f stalls_per_s=%.2f", lateShare(times), stallsPerSecond(times));
+    // The game's clock fed with these firing times: what each bound would have made.
+    const double span = double(now() - w.start) / 1e9;
+    for (const int bound : {1, 2, 4, 8, 16}) {
+        GameClock clock(bound);
+        clock.restart(w.start, 1000000);
+        long moves = 0;
+        for (const std::int64_t t : times)
+            moves += clock.take(t, 1000000);
+        std::printf(" replay_bound_%d=%.1f", bound, double(moves) / span);
+    }
+    std::printf("\n");
+    return 0;
+}
+
+int window(bool catchUp, int side, int seconds, int square, int gap) {
+    // A start from a settings file, in a directory of its own: the window writes it again on
+    // close.
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    store::SettingsRecord settings;
+    settings.BoardWidth = settings.BoardHeight = side;
+    settings.SquareSize = square;
+    settings.SquaresDistance = gap;
+    settings.Speed = Game::MaxSpeed;
+    if (!store::SaveSettingsFile(QStringLiteral("vermo.set"), settings))
+        return 2;
+
+    TForm1 form;
+    form.show();
+    Game& game = form.game;
+    form.Demonstration1Click();
+    const std::int64_t cells = std::int64_t{side} * side;
+    bench::GrowAlongCourse(game, int(std::min<std::int64_t>(100000, cells / 4)));
+    while (!form.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    form.Panel1->repaint();
+    const int startLength = game.Length;
+
+    // Every tenth move eats while the vermo fills less than half the board.
+    long moves = 0;
+    long fed = 0;
+    std::vector<std::int64_t> times;
+    times.reserve(std::size_t(seconds) * 1200);
+    QObject::disconnect(form.Timer1, nullptr, &form, nullptr);
+    QObject::connect(form.Timer1, &QTimer::timeout, [&] {
+        times.push_back(now());
+        if (catchUp) {
+            moves += form.Timer1Fired();
+        } else if (game.ClockRunning()) {
+            form.Timer1Timer();
+            ++moves;
+        }
+        if (moves / 10 > fed && game.Length < cells / 2) {
+            fed = moves / 10;
+            bench::FoodAhead(game);
+        }
+    });
+    bench::PaintCounter paints;
+    form.Panel1->installEventFilter(&paints);
+    // A pause and its end start the clock's count afresh after the growing.
+    form.Pause1Click();
+    form.Pause1Click();
+    spin(500);
+    moves = 0;
+    paints.count = 0;
+    paints.whole = 0;
+    times.clear();
+    const Window w = openWindow();
+    spin(seconds * 1000);
+    printWindow(w, moves, "moves");
+    const BoardPoint board = form.Panel1->boardSize();
+    const double span = double(now() - w.start) / 1e9;
+    std::printf(" late=%.4f stalls_per_s=%.2f firings_per_s=%.1f paints_per_s=%.1f "
+                "whole_paints_per_s=%.2f board_px=%lldx%lld view_px=%dx%d length=%d->%d over=%d\n",
+                lateShare(times), stallsPerSecond(times), double(times.size()) / span,
+                double(paints.count) / span, double(paints.whole) / span, (long long)board.x,
+                (long long)board.y, form.Panel1->width(), form.Panel1->height(), startLength,
+                game.Length, int(game.GameOver));
+    std::fflush(stdout);
+    // Nothing to save: the measurement is over.
+    std::_Exit(game.GameOver ? 1 : 0);
 }
 
 } // namespace
@@ -41,60 +228,17 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int ms = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) * 1000 : 5000;
-    const int side = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 1000;
-    const int rounds = argc > 3 ? std::max(1, QString::fromLocal8Bit(argv[3]).toInt()) : 1;
-
-    // The window writes its settings on close; keep that out of the caller's directory.
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-
-    TForm1 form;
-    form.show();
-    Game& game = form.game;
-    game.Speed = Game::MaxSpeed;
-    form.Timer1->setInterval(game.TimerInterval());
-    game.SquareSize = 1;
-    game.SquaresDistance = 1;
-    game.PendingBoardWidth = side;
-    game.PendingBoardHeight = side;
-    form.Demonstration1Click();
-    bench::GrowAlongCourse(game, 100000);
-    while (!form.windowHandle()->isExposed())
-        QCoreApplication::processEvents();
-    form.Panel1->repaint();
-    const int startLength = game.Length;
-
-    // Every tenth move eats, so the vermo grows, the food jumps and the status bar changes too.
-    long moves = 0;
-    QObject::connect(form.Timer1, &QTimer::timeout, [&] {
-        if (++moves % 10 == 0)
-            bench::FoodAhead(game);
-    });
-    bench::PaintCounter paints;
-    form.Panel1->installEventFilter(&paints);
-    QTimer bare;
-    bare.setTimerType(Qt::PreciseTimer);
-    bare.setInterval(1);
-    double window = 0;
-    double idle = 0;
-    for (int round = 0; round < rounds && !game.GameOver; ++round) {
-        form.Timer1->start();
-        window += firingsPerSecond(form.Timer1, ms) / rounds;
-        form.Timer1->stop();
-        bare.start();
-        idle += firingsPerSecond(&bare, ms) / rounds;
-        bare.stop();
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("game");
+    const auto number = [&](int i, int fallback) {
+        return argc > i ? std::max(1, QString::fromLocal8Bit(argv[i]).toInt()) : fallback;
+    };
+    const int side = number(2, 1000);
+    const int seconds = number(3, 5);
+    if (mode == "bare")
+        return bare(seconds);
+    if (mode != "game" && mode != "single") {
+        std::fprintf(stderr, "usage: %s game|single|bare SIDE SECONDS [SQUARE GAP]\n", argv[0]);
+        return 2;
     }
-    const int endLength = game.Length;
-
-    const BoardPoint board = form.Panel1->boardSize();
-    std::printf("board %d x %d cells, %lld x %lld px, view %d x %d px, vermo %d -> %d squares, "
-                "%lld board paints%s\n",
-                game.BoardWidth, game.BoardHeight, (long long)board.x, (long long)board.y,
-                form.Panel1->width(), form.Panel1->height(), startLength, endLength,
-                (long long)paints.count, game.GameOver ? " (game over!)" : "");
-    std::printf("main window: %.1f moves/s\nbare timer:  %.1f firings/s\nratio:       %.3f\n",
-                window, idle, window / idle);
-    return game.GameOver ? 1 : 0;
+    return window(mode == "game", side, seconds, number(4, 1), number(5, 1));
 }

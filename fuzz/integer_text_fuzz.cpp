@@ -15,12 +15,11 @@ int Reference(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     bool negative = false;
+    int base = 10;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';
         s.remove_prefix(1);
-    }
-    int base = 10;
-    if (s.starts_with('$')) {
+    } else if (s.starts_with('$')) {
         base = 16;
         s.remove_prefix(1);
     } else if (s.starts_with("0x") || s.starts_with("0X")) {

@@ -1,11 +1,10 @@
 // The score file as the game meets it at start-up: any bytes on disk, decoded under the key of
-// their last-write date, split into lines, kept as they decoded when the start writes them anew,
-// and written back at the close the way the game writes its table.
+// their last-write date, split into lines, kept byte for byte as they decoded when the start
+// writes them anew and when the close writes the table back.
 #include "FuzzFolder.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreTable.h"
 #include "store/Scrambler.h"
-#include "store/TextMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +22,6 @@ namespace {
 store::Calendar On(int year, int month, int day) {
     const QDateTime moment(QDate(year, month, day), QTime(12, 0));
     return {QLocale(QLocale::English, QLocale::UnitedStates), [moment] { return moment; }};
-}
-
-// What the close would write: the table's lines, each ended by CR LF.
-QByteArray TableText(const QList<QByteArray>& lines) {
-    return ScoreTable(lines).Text();
 }
 
 } // namespace
@@ -48,27 +42,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!decoded || decoded->size() > bytes.size())
         std::abort();
 
-    // The start takes the lines as the reader splits them: none holds a line break or a NUL.
+    // The start takes every decoded byte, and lines none of which holds a line break or a NUL.
     const LoadedScores loaded = LoadScoreFile(path, today);
-    if (loaded.state != ScoreFileState::Loaded || loaded.lines != ScoreTable::ReadLines(*decoded))
+    const QList<QByteArray> lines = loaded.table.Lines();
+    if (loaded.state != ScoreFileState::Loaded || loaded.table.Text() != *decoded)
         std::abort();
-    for (const QByteArray& line : loaded.lines)
+    qsizetype inLines = 0;
+    for (const QByteArray& line : lines) {
         if (line.contains('\r') || line.contains('\n') || line.contains('\0'))
             std::abort();
-    // The lines read again from the text the close writes are the same lines.
-    const QByteArray text = TableText(loaded.lines);
-    if (ScoreTable::ReadLines(text) != loaded.lines)
+        inLines += line.size();
+    }
+    if (inLines > decoded->size())
         std::abort();
+    const QByteArray text = loaded.table.Text();
     // The start keeps every decoded byte, even those after a NUL, under today's key.
     if (store::UnscrambleFile(path, today) != decoded)
         std::abort();
 
-    // The close writes the table, and the next start reads the same lines from it.
-    if (!SaveScoreFile(path, text, tomorrow) ||
-        store::UnscrambleFile(path, tomorrow) != store::FromTextMode(text))
+    // The close writes the table back as it decoded, and the next start reads the same lines.
+    if (!SaveScoreFile(path, text, tomorrow) || store::UnscrambleFile(path, tomorrow) != decoded)
         std::abort();
     const LoadedScores again = LoadScoreFile(path, tomorrow);
-    if (again.state != ScoreFileState::Loaded || again.lines != loaded.lines)
+    if (again.state != ScoreFileState::Loaded || again.table.Lines() != lines)
         std::abort();
     return 0;
 }

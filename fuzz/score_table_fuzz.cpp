@@ -1,5 +1,6 @@
 // The high-score table under any sequence of the operations the end of a game uses, on any table
-// a file can give, checked against a plain list of lines that does what each one promises.
+// a file can give, checked against a plain list of lines that does what each one promises, and
+// its text against those lines put back between the breaks the file had, byte for byte.
 #include "game/IntegerText.h"
 #include "scores/ScoreTable.h"
 
@@ -23,17 +24,58 @@ QByteArray Join(QByteArrayView n, QByteArrayView t) {
     return n.toByteArray() + '=' + t.toByteArray();
 }
 
+bool Fits(const QByteArray& part) {
+    return !part.contains('\r') && !part.contains('\n') && !part.contains('\0');
+}
+
+// A file's text taken apart the slow way: its lines, the break after each, and what follows the
+// first NUL.
+struct Parts {
+    QList<QByteArray> lines;
+    QList<QByteArray> breaks;
+    QByteArray tail;
+};
+
+Parts TakeApart(const QByteArray& text) {
+    Parts parts;
+    qsizetype end = text.indexOf('\0');
+    if (end < 0)
+        end = text.size();
+    parts.tail = text.mid(end);
+    QByteArray line;
+    for (qsizetype i = 0; i < end; ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            line += c;
+            continue;
+        }
+        const bool pair = c == '\r' && i + 1 < end && text[i + 1] == '\n';
+        parts.lines.append(line);
+        parts.breaks.append(pair ? "\r\n" : QByteArray(1, c));
+        line.clear();
+        if (pair)
+            ++i;
+    }
+    if (!line.isEmpty()) {
+        parts.lines.append(line);
+        parts.breaks.append(QByteArray());
+    }
+    return parts;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     // The table from a file's text, or the ten rows every run starts with.
-    ScoreTable table =
-        in.ConsumeBool()
-            ? ScoreTable()
-            : ScoreTable(ScoreTable::ReadLines(Bytes(in.ConsumeRandomLengthString(512))));
-    QList<QByteArray> expected = table.Lines();
-    const qsizetype rows = table.RowCount();
+    const QByteArray initial =
+        in.ConsumeBool() ? ScoreTable().Text() : Bytes(in.ConsumeRandomLengthString(512));
+    ScoreTable table = ScoreTable::FromText(initial);
+    const Parts parts = TakeApart(initial);
+    QList<QByteArray> expected = parts.lines;
+    const qsizetype rows = expected.size();
+    if (table.RowCount() != rows || table.Lines() != expected || table.Text() != initial)
+        std::abort();
     // Rows around the table's, out of range on both sides included.
     const auto row = [&] { return in.ConsumeIntegralInRange<qsizetype>(-2, rows + 2); };
     const auto text = [&] { return Bytes(in.ConsumeRandomLengthString(24)); };
@@ -43,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0: {
             const qsizetype r = row();
             const QByteArray n = text();
-            if (r >= 1 && r <= rows)
+            if (r >= 1 && r <= rows && Fits(n))
                 expected[r - 1] = Join(n, LineScoreText(expected[r - 1]));
             table.SetRowName(r, n);
             break;
@@ -51,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1: {
             const QByteArray n = text(), t = text();
             qsizetype first = -1;
-            for (qsizetype i = 0; i < rows && first < 0; ++i)
+            for (qsizetype i = 0; i < rows && first < 0 && Fits(n) && Fits(t); ++i)
                 if (expected[i].contains('=') && LineName(expected[i]) == n)
                     first = i;
             if (first >= 0)
@@ -87,13 +129,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 5: {
             const qsizetype r = row();
             const QByteArray n = text(), t = text();
-            if (r >= 1 && r <= rows)
+            if (r >= 1 && r <= rows && Fits(n) && Fits(t))
                 expected[r - 1] = Join(n, t);
             table.SetRow(r, n, t);
             break;
         }
         }
-        if (table.RowCount() != rows || table.Lines() != expected)
+        QByteArray whole;
+        for (qsizetype i = 0; i < rows; ++i)
+            whole += expected[i] + parts.breaks[i];
+        whole += parts.tail;
+        if (table.RowCount() != rows || table.Lines() != expected || table.Text() != whole)
             std::abort();
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "game/Autopilot.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -29,6 +30,15 @@ void Game::Start() {
     BuildBoard();
     PlaceStartPosition();
     Direction = rng.random(4);
+    RestartClock();
+}
+
+std::int64_t Game::beat() const {
+    return std::int64_t{std::max(1, TimerInterval())} * 1'000'000;
+}
+
+void Game::RestartClock() {
+    count.restart(clock.nanoseconds(), beat());
 }
 
 TickResult Game::Tick() {
@@ -95,6 +105,7 @@ void Game::MoveFood() {
 }
 
 void Game::New() {
+    const bool clockWasRunning = ClockRunning();
     Score = 0;
     // Only the chain's cells are ever marked, so on the same board a short chain is cleared
     // cell by cell: a new game then costs what the last one left, not the whole board.
@@ -119,12 +130,19 @@ void Game::New() {
     Length = 1;
     CanSteer = true;
     GameOver = false;
+    // Last, so that the time building the board took is not owed to the new game either.
+    if (clockWasRunning)
+        count.forgive(clock.nanoseconds());
+    else
+        RestartClock();
 }
 
 void Game::Pause() {
     if (GameOver)
         return;
     Paused = !Paused;
+    if (!Paused)
+        RestartClock();
 }
 
 bool Game::Steer(int requested) {

@@ -1,6 +1,7 @@
 #include "game/Grid.h"
 
-#include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace vermo {
 
@@ -20,14 +21,42 @@ Grid::Grid(int columns, int rows) {
     build(columns, rows);
 }
 
-void Grid::build(int columns, int rows) {
-    const std::size_t bytes = std::size_t(bytesFor(columns, rows));
-    if (cells.size() == bytes) {
-        std::fill(cells.begin(), cells.end(), std::uint8_t{0});
-    } else {
-        std::vector<std::uint8_t>().swap(cells);
-        cells.resize(bytes);
+Grid::Grid(const Grid& other) {
+    *this = other;
+}
+
+Grid& Grid::operator=(const Grid& other) {
+    if (this == &other)
+        return *this;
+    if (other.empty()) {
+        release();
+        return *this;
     }
+    const std::size_t bytes = std::size_t(bytesFor(other.columns(), other.rows()));
+    std::unique_ptr<std::uint8_t[], Free> copy(static_cast<std::uint8_t*>(std::malloc(bytes)));
+    if (!copy)
+        throw std::bad_alloc();
+    std::memcpy(copy.get(), other.cells.get(), bytes);
+    cells = std::move(copy);
+    width = other.width;
+    height = other.height;
+    blocksPerRow = other.blocksPerRow;
+    return *this;
+}
+
+Grid& Grid::operator=(Grid&& other) noexcept {
+    cells = std::move(other.cells);
+    width = std::exchange(other.width, 0);
+    height = std::exchange(other.height, 0);
+    blocksPerRow = std::exchange(other.blocksPerRow, 0);
+    return *this;
+}
+
+void Grid::build(int columns, int rows) {
+    release();
+    cells.reset(static_cast<std::uint8_t*>(std::calloc(std::size_t(bytesFor(columns, rows)), 1)));
+    if (!cells)
+        throw std::bad_alloc();
     width = columns + 2;
     height = rows + 2;
     blocksPerRow = std::size_t(blocks(width));
@@ -42,6 +71,7 @@ void Grid::build(int columns, int rows) {
 }
 
 void Grid::release() {
+    cells.reset();
     width = height = 0;
     blocksPerRow = 0;
 }

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace vermo {
 
@@ -17,14 +19,21 @@ struct Cell {
 // Stored in blocks of 8 x 8 cells, one cache line each, so that a vermo running along a column
 // touches a new line every eighth move instead of every move; on a large board that keeps a move
 // as cheap as on a small one.
+//
+// The memory comes zeroed from the system (calloc, which takes a large block straight from the
+// system's zeroed pages), and only the rim is written, so a page costs nothing until the vermo
+// reaches it: a 16,000 x 16,000 board opens as fast as a small one.
 class Grid {
 public:
     Grid() = default;
     // Playable cells all 0, rim all 1.
     Grid(int columns, int rows);
-    // The same, in place: a board of the size it had before reuses its memory, so a new game on a
-    // large board clears memory instead of asking the system for fresh pages; any other size
-    // gives the old memory back before taking the new.
+    Grid(const Grid& other);
+    Grid& operator=(const Grid& other);
+    Grid(Grid&& other) noexcept { *this = std::move(other); }
+    Grid& operator=(Grid&& other) noexcept;
+    // The same, in place. The old memory goes back first and fresh zeroed memory is taken, which
+    // is cheaper than clearing pages a game has touched, and never holds two boards at once.
     void build(int columns, int rows);
 
     // x from 0 to columns + 1, y from 0 to rows + 1; the rim is included.
@@ -36,7 +45,7 @@ public:
     int columns() const { return width - 2; }
     int rows() const { return height - 2; }
     bool empty() const { return width == 0; }
-    // Empties the grid; its memory stays for a following build of the same size.
+    // Empties the grid and gives its memory back.
     void release();
 
     // Bytes a grid of that many cells takes, rim included, rounded up to whole blocks.
@@ -56,7 +65,10 @@ private:
     int width = 0; // rim included
     int height = 0;
     std::size_t blocksPerRow = 0;
-    std::vector<std::uint8_t> cells;
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t[], Free> cells;
 };
 
 } // namespace vermo

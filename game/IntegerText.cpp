@@ -24,13 +24,13 @@ int TextToInt(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
+    // A sign goes with decimal digits only; a hexadecimal number has none.
     bool negative = false;
+    int base = 10;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
-    }
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
+    } else if (i < text.size() && text[i] == '$') {
         base = 16;
         ++i;
     } else if (i + 1 < text.size() && text[i] == '0' &&

@@ -1,6 +1,7 @@
 #include "scores/FinishGame.h"
 
 #include "game/Game.h"
+#include "scores/ScoreFileLoader.h"
 #include "scores/ScoreTableModel.h"
 #include "scores/Unit4.h"
 #include "ui/Centring.h"
@@ -8,6 +9,8 @@
 #include "ui/TextQuery.h"
 
 #include <QPushButton>
+
+#include <vector>
 
 namespace vermo {
 
@@ -47,6 +50,8 @@ void FinishGame(const Game& game, TForm4& Form4, QWidget* Form1) {
     if (game.DemoMode)
         return;
 
+    // A large score file may still be loading: the score is ranked against the file's rows.
+    Form4.Loader->wait();
     ScoreTableModel& table = *Form4.Scores;
     // Only a score that beats a positive tenth row enters; a short table has no tenth row, which
     // reads as -1.
@@ -58,12 +63,16 @@ void FinishGame(const Game& game, TForm4& Form4, QWidget* Form1) {
         return;
 
     // Every row is looked at, none skipped: the new score bubbles up past each positive row it
-    // beats, carrying the old tenth row along, and stays below an equal one.
+    // beats, carrying the old tenth row along, and stays below an equal one. An exchange touches
+    // only rows below the next one looked at, so the rows can be judged first and moved once the
+    // name is given: a game ended from outside while the name is asked for (a logout) then
+    // leaves the table as it was, not half reordered.
     int rank = TableRows;
+    std::vector<int> passed;
     for (int e = TableRows - 1; e >= 1; --e) {
         if (beats(e)) {
             --rank;
-            table.ExchangeLines(e, e - 1);
+            passed.push_back(e);
         }
     }
 
@@ -80,6 +89,8 @@ void FinishGame(const Game& game, TForm4& Form4, QWidget* Form1) {
         asked = true;
     } while (!accepted || !IsPossibleName(name));
 
+    for (const int e : passed)
+        table.ExchangeLines(e, e - 1);
     table.SetRow(rank, name.toUtf8(), QByteArray::number(Score));
 
     ui::ShowCentred(&Form4, Form1);

@@ -1,33 +1,43 @@
 #include "scores/ScoreFile.h"
 
-#include "scores/ScoreTable.h"
-#include "store/TextMode.h"
-
 #include <optional>
 
 namespace vermo {
 
-LoadedScores LoadScoreFile(const QString& path, const store::Calendar& cal) {
+LoadedScores LoadScoreFile(const QString& path, const store::Calendar& cal,
+                           const ScoreLoadGate& gate) {
     store::RemoveStrayFiles(path);
+    const auto goOn = [&gate](ScoreLoadStep step) { return !gate || gate(step); };
     // Looked at without following a link: a link is there even when what it names is not.
     if (store::NothingAt(path))
+        return {ScoreFileState::Absent, {}};
+    if (!goOn(ScoreLoadStep::Read))
         return {};
-    const std::optional<QByteArray> text = store::UnscrambleFile(path, cal);
+    std::optional<QByteArray> text = store::UnscrambleFile(path, cal);
     if (!text)
         return {ScoreFileState::Unreadable, {}};
-    LoadedScores loaded{ScoreFileState::Loaded, ScoreTable::ReadLines(*text)};
-    // Loading writes the file anew, so it is always keyed to the last day the game ran.
-    store::ScrambleFile(path, *text, cal);
-    return loaded;
+    if (!goOn(ScoreLoadStep::Split))
+        return {};
+    bool stopped = false;
+    ScoreTable table = ScoreTable::FromText(std::move(*text), [&] {
+        stopped = !goOn(ScoreLoadStep::Split);
+        return !stopped;
+    });
+    if (stopped || !goOn(ScoreLoadStep::Rescramble))
+        return {};
+    // Loading writes the file anew, so it is always keyed to the last day the game ran. The
+    // table's text is the decoded text itself.
+    store::ScrambleFile(path, table.Text(), cal);
+    return {ScoreFileState::Loaded, std::move(table)};
 }
 
 bool SaveScoreFile(const QString& path, const QByteArray& tableText, const store::Calendar& cal) {
-    // The scrambler works on the text as text mode reads it, with LF for each CR LF.
-    return store::ScrambleFile(path, store::FromTextMode(tableText), cal);
+    return store::ScrambleFile(path, tableText, cal);
 }
 
 bool MaySaveScoreFile(const QString& path, ScoreFileState atStart) {
-    return atStart != ScoreFileState::Unreadable || store::NothingAt(path);
+    return atStart == ScoreFileState::Absent || atStart == ScoreFileState::Loaded ||
+           store::NothingAt(path);
 }
 
 } // namespace vermo

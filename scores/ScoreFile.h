@@ -1,15 +1,19 @@
 #pragma once
 
+#include "scores/ScoreTable.h"
 #include "store/Scrambler.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace vermo {
 
 // What stood at the score file's path when the game started.
 enum class ScoreFileState {
+    NotLoaded,  // the load has not finished, or failed half way: the file may hold scores this
+                // run never saw, so the close must not replace it
     Absent,     // nothing, not even a dangling link: the table keeps its default rows
     Unreadable, // anything but a regular file that could be read (a link, a pipe, a socket, a
                 // device, a directory, or a file the game may not read); it must not be
@@ -18,21 +22,34 @@ enum class ScoreFileState {
 };
 
 struct LoadedScores {
-    ScoreFileState state = ScoreFileState::Absent;
-    QList<QByteArray> lines;
+    ScoreFileState state = ScoreFileState::NotLoaded;
+    ScoreTable table;
 };
 
-// Decodes the file in memory, takes its lines and writes it back scrambled under today's date.
-LoadedScores LoadScoreFile(const QString& path, const store::Calendar& cal = {});
+// The steps of a load, in order.
+enum class ScoreLoadStep {
+    Read,       // read and decode the file
+    Split,      // find its lines
+    Rescramble, // write it back scrambled under today's date
+};
 
-// Writes the lines, each ended by CR LF, scrambled under today's date; false when the file could
-// not be replaced, which leaves it as it was.
+// Asked before each step of a load; false stops the load there, as if it had never begun. The
+// steps of a long split ask again now and then. It may throw, and the load then throws too.
+using ScoreLoadGate = std::function<bool(ScoreLoadStep)>;
+
+// Decodes the file in memory, takes its lines and writes it back scrambled under today's date.
+// A load that `gate` stops, or that throws, leaves the file as it was.
+LoadedScores LoadScoreFile(const QString& path, const store::Calendar& cal = {},
+                           const ScoreLoadGate& gate = {});
+
+// Writes a table's text (ScoreTable::Text) scrambled under today's date; false when the file
+// could not be replaced, which leaves it as it was.
 bool SaveScoreFile(const QString& path, const QByteArray& tableText,
                    const store::Calendar& cal = {});
 
 // Whether the close may write the table: always after a start that read the file or found
-// nothing, but after a start that found something it could not read only when that is gone and
-// nothing at all stands at path now.
+// nothing, but after a start that found something it could not read, or did not finish reading,
+// only when that is gone and nothing at all stands at path now.
 bool MaySaveScoreFile(const QString& path, ScoreFileState atStart);
 
 } // namespace vermo

@@ -3,6 +3,8 @@
 #include "scores/ScoreTable.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QString>
 
 namespace vermo {
 
@@ -14,7 +16,13 @@ public:
     explicit ScoreTableModel(QObject* parent = nullptr);
 
     const ScoreTable& table() const { return scores; }
-    void setLines(QList<QByteArray> lines);
+    void setTable(ScoreTable table);
+    void setLines(const QList<QByteArray>& lines) { setTable(ScoreTable(lines)); }
+
+    // The most characters a cell can show; a longer name or score shows its first ones only,
+    // so a line of millions of bytes costs no more to show than a short one.
+    void setCellChars(qsizetype chars);
+    qsizetype cellChars() const { return shownChars; }
 
     // The table's changes, each telling the grid which rows to redraw.
     void ExchangeLines(qsizetype i, qsizetype j);
@@ -27,13 +35,24 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    struct Shown {
+        QString name;
+        QString score;
+    };
+    const Shown& shownLine(qsizetype line) const;
     void lineChanged(qsizetype line);
 
     ScoreTable scores;
+    qsizetype shownChars = 256;
+    // What the long lines show, worked out once each: judging a line's encoding reads all of it.
+    mutable QHash<qsizetype, Shown> longLines;
 };
 
 // How a line's bytes read as text: UTF-8 when they are valid UTF-8, else one character per byte
 // in the system's 8-bit character set.
 QString LineText(QByteArrayView line, QByteArrayView part);
+
+// The first `chars` characters of a line's part as LineText reads them, never half a character.
+QString LineTextStart(QByteArrayView line, QByteArrayView part, qsizetype chars);
 
 } // namespace vermo

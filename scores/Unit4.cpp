@@ -1,5 +1,6 @@
 #include "scores/Unit4.h"
 
+#include "scores/ScoreFileLoader.h"
 #include "scores/ScoreTableModel.h"
 #include "ui/KeyPreview.h"
 #include "ui/WindowLook.h"
@@ -10,19 +11,37 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace vermo {
 
 namespace {
 
 constexpr int GridLine = 1;
 
+// The grid of the table. Typing in it looks nothing up: with a table of millions of lines each key
+// would read them all.
+class ScoreGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+    void keyboardSearch(const QString&) override {}
+};
+
+// The most characters a cell can show: as many of the font's narrowest as fill the grid.
+int CellChars(const QFontMetrics& metrics, int width) {
+    int narrowest = width;
+    for (char c = ' '; c <= '~'; ++c)
+        narrowest = std::min(narrowest, metrics.horizontalAdvance(QLatin1Char(c)));
+    return width / std::max(narrowest, 1) + 1;
+}
+
 } // namespace
 
 TForm4::TForm4(QWidget* mainWindow)
     : QWidget(mainWindow, ui::SecondaryWindowFlags),
       Label1(new QLabel(QStringLiteral("List of the best players:"), this)),
-      ValueListEditor1(new QTableView(this)), Button1(new QPushButton(QStringLiteral("OK"), this)),
-      Scores(new ScoreTableModel(this)) {
+      ValueListEditor1(new ScoreGrid(this)), Button1(new QPushButton(QStringLiteral("OK"), this)),
+      Scores(new ScoreTableModel(this)), Loader(std::make_unique<ScoreFileLoader>(*Scores)) {
     setWindowTitle(QStringLiteral("High Scores"));
     setAccessibleName(QStringLiteral("High Scores"));
     setFixedSize(216, 282);
@@ -69,14 +88,22 @@ TForm4::TForm4(QWidget* mainWindow)
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->resizeSection(0, 130 + GridLine);
     titles->resizeSection(1, 64 + GridLine);
+    // Measured once: a cell longer than that is cut before the grid lays it out, so a line of
+    // millions of bytes shows as fast as a short one and stays whole in the table.
+    Scores->setCellChars(CellChars(grid->fontMetrics(), grid->width()));
 
     Button1->setGeometry(70, 249, 75, 25);
+    // Enter presses the focused button too, as Space does.
+    Button1->setAutoDefault(true);
     Button1->setAccessibleDescription(QStringLiteral("Closes the high scores"));
     setTabOrder(grid, Button1);
     connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
 
     new ui::KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
 }
+
+// A load still running in the background writes into Scores; it ends first, with the loader.
+TForm4::~TForm4() = default;
 
 void TForm4::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -9,6 +11,7 @@ class QTableView;
 
 namespace vermo {
 
+class ScoreFileLoader;
 class ScoreTableModel;
 
 // The High Scores window. Its grid holds the high-score table for the whole run; closing the
@@ -16,12 +19,15 @@ class ScoreTableModel;
 class TForm4 : public QWidget {
 public:
     explicit TForm4(QWidget* mainWindow);
+    ~TForm4() override;
 
     QLabel* Label1;
     QTableView* ValueListEditor1;
     QPushButton* Button1;
     // The table itself, shown by ValueListEditor1.
     ScoreTableModel* Scores;
+    // Brings the score file's lines into Scores at start.
+    std::unique_ptr<ScoreFileLoader> Loader;
 
     void FormShow();
     void Button1Click();

@@ -46,6 +46,46 @@ INSTANTIATE_TEST_SUITE_P(, BuildBoardTest,
                                            BoardSize{"a tall board one column wide", 1, 7}),
                          RowName<BoardSize>);
 
+// A board built again starts fresh whatever the last game left on it, on the same size, whose
+// memory may come back, and on another.
+struct Size {
+    int columns;
+    int rows;
+};
+
+struct RebuildRow {
+    const char* name;
+    Size before;
+    Size after;
+};
+
+class RebuildBoardTest : public ::testing::TestWithParam<RebuildRow> {};
+
+TEST_P(RebuildBoardTest, FreesEveryCellTheLastGameMarked) {
+    const RebuildRow& row = GetParam();
+    ScriptedRandom random;
+    Game game(random);
+    game.BoardWidth = row.before.columns;
+    game.BoardHeight = row.before.rows;
+    game.BuildBoard();
+    for (int y = 1; y <= row.before.rows; ++y)
+        for (int x = 1; x <= row.before.columns; ++x)
+            game.Board.at(x, y) = 1;
+    game.ReleaseBoard();
+    game.BoardWidth = row.after.columns;
+    game.BoardHeight = row.after.rows;
+    game.BuildBoard();
+    EXPECT_TRUE(FreshBoard(game));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RebuildBoardTest,
+    ::testing::Values(RebuildRow{"the same small board", {25, 25}, {25, 25}},
+                      RebuildRow{"the same large board", {1000, 300}, {1000, 300}},
+                      RebuildRow{"a smaller board", {40, 40}, {7, 3}},
+                      RebuildRow{"a larger board", {7, 3}, {40, 40}}),
+    RowName<RebuildRow>);
+
 // Every cell of the grid is a byte of its own, whatever the board's shape.
 class GridCellsTest : public ::testing::TestWithParam<BoardSize> {};
 

@@ -76,13 +76,6 @@ struct PaintRecorder : QObject {
     }
 };
 
-std::int64_t area(const QRegion& region) {
-    std::int64_t sum = 0;
-    for (const QRect& r : region)
-        sum += std::int64_t{r.width()} * r.height();
-    return sum;
-}
-
 } // namespace
 
 class BoardViewTest : public QObject {
@@ -200,22 +193,23 @@ private slots:
         QCOMPARE(recorder.painted,
                  QRegion(f.Panel1->cellRect(tail)) + f.Panel1->cellRect({g.HeadX, g.HeadY}));
 
-        // A move that shifts the view moves what is painted and repaints the new strip only.
+        // A move that shifts the view jumps half the view ahead, leaving the head a quarter of
+        // the view from the edge behind it, and repaints the view whole: nothing painted is
+        // moved, so the X server is never left copying a scrolled region.
         recorder.painted = {};
         g.Direction = Right;
         while (f.Panel1->origin() == before) {
             f.Timer1Timer();
             QVERIFY(!g.GameOver);
         }
+        const QRect head = f.Panel1->cellRect({g.HeadX, g.HeadY});
+        QCOMPARE(head.left(), view.width() / 4);
         QTRY_VERIFY(!recorder.painted.isEmpty());
         QCoreApplication::processEvents();
-        const std::int64_t whole = std::int64_t{view.width()} * view.height();
-        QVERIFY2(area(recorder.painted) < whole * 2 / 3,
-                 qPrintable(QStringLiteral("%1 of %2").arg(area(recorder.painted)).arg(whole)));
+        QCOMPARE(recorder.painted, QRegion(f.Panel1->rect()));
 
         // What is on screen is the head, wherever the view now stands.
         const QImage image = f.Panel1->grab().toImage();
-        const QRect head = f.Panel1->cellRect({g.HeadX, g.HeadY});
         QCOMPARE(QColor(image.pixel(head.center())), QColor(0, 200, 0));
     }
 

@@ -165,6 +165,58 @@ private slots:
         QCOMPARE(count(w, [&](int i) { return image.pixel(w - 1 - i, y) == light(); }), 3 * line);
         QCOMPARE(count(h, [&](int i) { return image.pixel(x, h - 1 - i) == light(); }), 3 * line);
     }
+
+    // A large area is painted through an image, a small one shape by shape: a view painted whole
+    // gives the same pixels as the same view painted a few cells at a time, where the view shows
+    // part of a board and where it shows a whole one with lines over the panel's bevel.
+    void viewPaintedWholeEqualsViewPaintedByPieces_data() {
+        QTest::addColumn<int>("border");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("square");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<QSize>("view");
+        QTest::newRow("part of a large board") << 3 << 400 << 300 << 3 << 2 << QSize(700, 400);
+        QTest::newRow("a whole board without border")
+            << 0 << 120 << 100 << 2 << 1 << QSize(361, 301);
+    }
+    void viewPaintedWholeEqualsViewPaintedByPieces() {
+        QFETCH(int, border);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(int, square);
+        QFETCH(int, gap);
+        QFETCH(QSize, view);
+        Random random{7};
+        Game wide{random};
+        wide.LinesColor = clBlue;
+        wide.GroundColor = clBlack;
+        wide.VermoColor = Green;
+        wide.BorderWidth = border;
+        wide.PendingBoardWidth = columns;
+        wide.PendingBoardHeight = rows;
+        wide.SquareSize = square;
+        wide.SquaresDistance = gap;
+        wide.DemoMode = true;
+        wide.New();
+        for (int i = 0; i < 700; ++i)
+            wide.Tick();
+        BoardView board(wide, nullptr);
+        QCOMPARE(wide.geometry().boardSide(columns) <= view.width(), border == 0);
+        board.resize(view);
+        board.refreshColors();
+        board.showHead();
+        const QImage whole = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QImage pieces(whole.size(), QImage::Format_RGB32);
+        pieces.setDevicePixelRatio(whole.devicePixelRatio());
+        pieces.fill(Qt::white);
+        const int tile = 12;
+        for (int y = 0; y < board.height(); y += tile)
+            for (int x = 0; x < board.width(); x += tile)
+                board.render(&pieces, QPoint(x, y), QRegion(x, y, tile, tile));
+        QCOMPARE(pieces, whole);
+    }
 };
 
 int main(int argc, char** argv) {

@@ -427,6 +427,32 @@ private slots:
         QCOMPARE(p.status(0), length);
     }
 
+    // At the top speed a firing of the clock after the window was held up makes the moves it owes
+    // at once, each a whole move, up to the bound; the count runs on the system's clock.
+    void firingAfterAStallMakesTheMovesOwed() {
+        store::SettingsRecord fast;
+        fast.BoardWidth = 60;
+        fast.Speed = 1000;
+        Program p(
+            [&](const QString& dir) {
+                QVERIFY(store::SaveSettingsFile(dir + "/vermo.set", fast));
+            },
+            Program::Stopped);
+        TForm1& f = *p.Form1;
+        Game& g = f.game;
+        g.Direction = Right;
+        g.FoodX = 1;
+        g.FoodY = 1;
+        QCOMPARE((Cell{g.HeadX, g.HeadY}), (Cell{31, 13}));
+        QTest::qWait(40); // more than 16 moves' time at 1 ms
+        QCOMPARE(f.Timer1Fired(), GameClock::MaxMovesPerEvent);
+        QCOMPARE((Cell{g.HeadX, g.HeadY}), (Cell{31 + GameClock::MaxMovesPerEvent, 13}));
+        QCOMPARE(g.Length, 1);
+        QCOMPARE(int(g.Chain.size()), 1);
+        QCOMPARE(g.Board.at(31 + GameClock::MaxMovesPerEvent, 13), std::uint8_t{1});
+        QCOMPARE(g.Board.at(31 + GameClock::MaxMovesPerEvent - 1, 13), std::uint8_t{0});
+    }
+
     void vermoMovesOnItsOwnClock() {
         Program p;
         const Game& g = p.Form1->game;
@@ -576,24 +602,42 @@ private slots:
         QCOMPARE(store::UnscrambleFile(p.dataFile("vermo.set")).value_or(QByteArray()), text);
     }
 
+    // Both ends of the speed levels come back, each with its interval: the lowest waits a second,
+    // the top one a millisecond.
+    void savedSettingsComeBackAtTheNextStart_data() {
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("the lowest speed level")
+            << 1 << "Speed: 1" << 1000
+            << QByteArray("3 30 20 3 14 1 16711680 255 -2147483634 -2147483630\n");
+        QTest::newRow("the top speed level")
+            << 1000 << "Speed: 1000" << 1
+            << QByteArray("3 30 20 3 14 1000 16711680 255 -2147483634 -2147483630\n");
+    }
     void savedSettingsComeBackAtTheNextStart() {
+        QFETCH(int, speed);
+        QFETCH(QString, shown);
+        QFETCH(int, interval);
+        QFETCH(QByteArray, expected);
         store::SettingsRecord saved;
         saved.BoardWidth = 30;
         saved.BoardHeight = 20;
-        saved.Speed = 1;
+        saved.Speed = speed;
         Program p([&](const QString& dir) {
             QVERIFY(store::SaveSettingsFile(dir + "/vermo.set", saved));
         });
         TForm1& f = *p.Form1;
-        QCOMPARE(p.status(2), QStringLiteral("Speed: 1"));
+        QCOMPARE(p.status(2), shown);
         QCOMPARE(p.status(3), QStringLiteral("Window Size: 20 x 30"));
         QCOMPARE(f.centralWidget()->size(), QSize(2 * 3 + 3 + 17 * 30, 2 * 3 + 3 + 17 * 20 + 19));
-        QCOMPARE(f.Timer1->interval(), 1000);
+        QCOMPARE(f.Timer1->interval(), interval);
+        QVERIFY(f.Timer1->isActive());
         QCOMPARE(f.game.PendingBoardWidth, 30);
         QCOMPARE(f.game.PendingBoardHeight, 20);
 
         f.close();
-        const QByteArray expected = "3 30 20 3 14 1 16711680 255 -2147483634 -2147483630\n";
         QFile file(p.dataFile("vermo.set"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray onDisk = file.readAll();

@@ -25,7 +25,8 @@
 namespace vermo::test {
 
 // As the entry point builds it: the main window first, then About, High Scores and Help. `prepare`
-// runs in the working directory before the windows exist, to lay down data files.
+// runs in the working directory before the windows exist, to lay down data files; `beforeShow`
+// once they exist, before the main window's first showing starts the game.
 struct Program {
     enum Clock { Running, Stopped };
 
@@ -37,7 +38,8 @@ struct Program {
     TForm3* Form3 = nullptr;
 
     explicit Program(const std::function<void(const QString&)>& prepare = {},
-                     Clock clock = Running) {
+                     Clock clock = Running,
+                     const std::function<void(Program&)>& beforeShow = {}) {
         QDir::setCurrent(dir.path());
         if (prepare)
             prepare(dir.path());
@@ -46,6 +48,8 @@ struct Program {
         Form4 = new TForm4(Form1.get());
         Form3 = new TForm3(Form1.get());
         Form1->attach(Form2, Form3, Form4);
+        if (beforeShow)
+            beforeShow(*this);
         Form1->show();
         if (clock == Stopped)
             Form1->Timer1->stop();

@@ -7,6 +7,7 @@
 #include "app/Unit1.h"
 #include "scores/FinishGame.h"
 #include "scores/ScoreFile.h"
+#include "scores/ScoreFileLoader.h"
 #include "scores/ScoreTableModel.h"
 #include "scores/Unit4.h"
 #include "store/Scrambler.h"
@@ -16,6 +17,7 @@
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,9 +30,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <new>
 
 using namespace vermo;
 
@@ -39,18 +44,24 @@ namespace {
 using Lines = QList<QByteArray>;
 
 // The whole program with its clock stopped unless a test wants the vermo to move, so no game ends
-// behind a test's back. `prepare` gets the score file's path.
+// behind a test's back. `prepare` gets the score file's path; `beforeShow` the High Scores window
+// before the start loads the file into it.
 struct Program : test::Program {
-    explicit Program(const std::function<void(const QString&)>& prepare = {})
+    explicit Program(const std::function<void(const QString&)>& prepare = {}, Clock clock = Stopped,
+                     const std::function<void(TForm4&)>& beforeShow = {})
         : test::Program(
               [&prepare](const QString& folder) {
                   if (prepare)
                       prepare(QDir(folder).filePath(QStringLiteral("vermo.sco")));
               },
-              Stopped) {}
+              clock,
+              [&beforeShow](test::Program& p) {
+                  if (beforeShow)
+                      beforeShow(*p.Form4);
+              }) {}
 
     QString scoreFile() const { return dir.filePath(QStringLiteral("vermo.sco")); }
-    const Lines& table() const { return Form4->Scores->table().Lines(); }
+    Lines table() const { return Form4->Scores->table().Lines(); }
     QString cell(int row, int column) const {
         const QAbstractItemModel* m = Form4->ValueListEditor1->model();
         return m->data(m->index(row, column)).toString();
@@ -63,10 +74,9 @@ struct Program : test::Program {
         return {main.x() + (main.width() - own.width()) / 2,
                 main.y() + (main.height() - own.height()) / 2};
     }
-    // The file on disk decoded under its own last-write date, in the CR LF form the table writes.
+    // The file on disk decoded under its own last-write date, with LF for each CR LF.
     QByteArray decodedFile() const {
-        const auto text = store::UnscrambleFile(scoreFile());
-        return text ? store::ToTextMode(*text) : QByteArray("<unreadable>");
+        return store::UnscrambleFile(scoreFile()).value_or("<unreadable>");
     }
     // The vermo in the top left corner heading up into the wall, where the autopilot would
     // steer it too.
@@ -93,6 +103,8 @@ public:
     }
 
     QStringList seen;
+    // Runs as each dialog opens, before it is answered.
+    std::function<void(QWidget*)> onOpen;
 
 private:
     void answer() {
@@ -100,6 +112,8 @@ private:
         if (!modal || modal->property("answered").toBool())
             return;
         modal->setProperty("answered", true);
+        if (onOpen)
+            onOpen(modal);
         QWidget* target = modal;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen << QStringLiteral("box %1: %2").arg(box->windowTitle(), box->text());
@@ -140,8 +154,14 @@ const QString kTitle = QStringLiteral("Vermo v1.4");
 QString Box(const QString& text) {
     return QStringLiteral("box %1: %2").arg(kTitle, text);
 }
-QString Query(int rank, const QString& text = {}) {
-    return QStringLiteral("query Congratulations!!!: %1[%2]").arg(NamePrompt(rank), text);
+// The prompts of the name query, as the player reads them.
+const char* const kGood = "You have a good score! Please, enter your name: ";
+const char* const kVeryGood = "You have a very good score! Please, enter your name: ";
+const char* const kOneOfTheBest = "You have one of the best scores! Please, enter your name: ";
+const char* const kTheBest = "You have the best score! Please, enter your name: ";
+
+QString Query(const char* prompt, const QString& text = {}) {
+    return QStringLiteral("query Congratulations!!!: %1[%2]").arg(QLatin1String(prompt), text);
 }
 QString GameOver(int score) {
     return Box(QStringLiteral("Game Over!\nYour Score: %1").arg(score));
@@ -159,8 +179,21 @@ Lines Entered(int rank, const QByteArray& line) {
     return lines;
 }
 
-QByteArray Text(const Lines& lines) {
-    return ScoreTable(lines).Text();
+// Holds a load in the background at one of its steps until `over` says so. A load that is not in
+// the background would hold the whole test; it is let go after a while, and the test then fails
+// on what it finds.
+void Hold(const std::function<bool()>& over) {
+    QDeadlineTimer enough(10000);
+    while (!over() && !enough.hasExpired())
+        QThread::msleep(1);
+}
+
+// The lines each ended by LF, as the file decodes.
+QByteArray Joined(const Lines& lines) {
+    QByteArray text;
+    for (const QByteArray& line : lines)
+        text += line + '\n';
+    return text;
 }
 
 } // namespace
@@ -252,6 +285,10 @@ private slots:
     void openedCentredWithOkFocusedAndClosedEveryWay_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("OK button") << "ok";
+        // The player meets these right after typing a name and pressing Enter.
+        QTest::newRow("Enter on the OK button") << "enter";
+        QTest::newRow("keypad Enter on the OK button") << "keypad enter";
+        QTest::newRow("Space on the OK button") << "space";
         QTest::newRow("Escape on the OK button") << "escape on button";
         QTest::newRow("Escape on the grid") << "escape on grid";
         QTest::newRow("close box") << "close";
@@ -267,6 +304,12 @@ private slots:
 
         if (how == "ok") {
             QTest::mouseClick(w->Button1, Qt::LeftButton);
+        } else if (how == "enter" || how == "keypad enter" || how == "space") {
+            const Qt::Key key = how == "enter"   ? Qt::Key_Return
+                                : how == "space" ? Qt::Key_Space
+                                                 : Qt::Key_Enter;
+            QTest::keyClick(w->focusWidget(), key,
+                            how == "keypad enter" ? Qt::KeypadModifier : Qt::NoModifier);
         } else if (how == "close") {
             w->close();
         } else {
@@ -313,13 +356,13 @@ private slots:
 
     void f4ActsFromTheHighScoresWindowAndReloadsNothing() {
         Program p([](const QString& path) {
-            QVERIFY(SaveScoreFile(path, Text(Lines{"Ann=500", "Bob=400"})));
+            QVERIFY(SaveScoreFile(path, Joined(Lines{"Ann=500", "Bob=400"})));
         });
         QCOMPARE(p.table(), (Lines{"Ann=500", "Bob=400"}));
         QTest::keyClick(p.Form1.get(), Qt::Key_F4);
         // The table changes in memory and the file on disk changes too; showing reads neither.
         p.Form4->Scores->SetRow(2, "Cy", "450");
-        QVERIFY(SaveScoreFile(p.scoreFile(), Text(Default())));
+        QVERIFY(SaveScoreFile(p.scoreFile(), Joined(Default())));
         p.Form1->move(p.Form1->pos() + QPoint(11, 13));
         QTest::keyClick(p.Form4->Button1, Qt::Key_F4);
         QVERIFY(p.Form4->isVisible());
@@ -336,32 +379,52 @@ private slots:
         QTest::addColumn<bool>("demo");
         QTest::addColumn<Lines>("table");
         QTest::addColumn<int>("rank"); // 0: the score does not enter
-        QTest::newRow("1800 takes the tenth row") << 1800 << false << Default() << 10;
-        QTest::newRow("5000 ranks sixth") << 5000 << false << Default() << 6;
-        QTest::newRow("6300 ties Player4 and goes below") << 6300 << false << Default() << 5;
-        QTest::newRow("7300 ranks third") << 7300 << false << Default() << 3;
-        QTest::newRow("9001 ranks first") << 9001 << false << Default() << 1;
-        QTest::newRow("rank 7 is a good score") << 3601 << false << Default() << 7;
-        QTest::newRow("rank 4 is a very good score") << 6301 << false << Default() << 4;
-        QTest::newRow("rank 2 is one of the best") << 8101 << false << Default() << 2;
-        QTest::newRow("900 equals the tenth row") << 900 << false << Default() << 0;
-        QTest::newRow("0 does not enter") << 0 << false << Default() << 0;
-        QTest::newRow("a demonstration only reports") << 5000 << true << Default() << 0;
-        for (const char* tenth : {"Player10=abc", "Player10=0", "Player10=-5"})
-            QTest::newRow(tenth) << 5000 << false << [&] {
-                Lines t = Default();
-                t[9] = tenth;
-                return t;
-            }() << 0;
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<Lines>("after");
+        const auto enters = [](const char* name, int score, int rank, const char* prompt) {
+            QTest::newRow(name) << score << false << Default() << rank
+                                << QString::fromLatin1(prompt)
+                                << Entered(rank, "Zoe=" + QByteArray::number(score));
+        };
+        enters("1800 takes the tenth row", 1800, 10, kGood);
+        enters("5000 ranks sixth", 5000, 6, kVeryGood);
+        enters("6300 ties Player4 and goes below", 6300, 5, kVeryGood);
+        enters("7300 ranks third", 7300, 3, kOneOfTheBest);
+        enters("9001 ranks first", 9001, 1, kTheBest);
+        enters("rank 7 is a good score", 3601, 7, kGood);
+        enters("rank 6 is a very good score", 4501, 6, kVeryGood);
+        enters("rank 4 is a very good score", 6301, 4, kVeryGood);
+        enters("rank 3 is one of the best", 7201, 3, kOneOfTheBest);
+        enters("rank 2 is one of the best", 8101, 2, kOneOfTheBest);
+        const auto stays = [](const char* name, int score, bool demo, const Lines& table) {
+            QTest::newRow(name) << score << demo << table << 0 << QString() << table;
+        };
+        stays("900 equals the tenth row", 900, false, Default());
+        stays("0 does not enter", 0, false, Default());
+        stays("a demonstration only reports", 5000, true, Default());
+        for (const char* tenth : {"Player10=abc", "Player10=0", "Player10=-5"}) {
+            Lines t = Default();
+            t[9] = tenth;
+            stays(tenth, 5000, false, t);
+        }
         // Once a failure to read row 10; now simply no tenth row to beat.
-        QTest::newRow("a short table takes no score")
-            << 5000 << false << Lines{"A=3000", "B=2000", "C=1000"} << 0;
+        stays("a short table takes no score", 5000, false, Lines{"A=3000", "B=2000", "C=1000"});
+        // A line without "=" is all score. Reading it once wrote it back as "=" and its text.
+        Lines bare = Default();
+        bare[6] = "3600";
+        QTest::newRow("a line without equals sign is ranked and stays as it is")
+            << 5000 << false << bare << 6 << QString::fromLatin1(kVeryGood)
+            << Lines{"Player1=9000", "Player2=8100", "Player3=7200", "Player4=6300",
+                     "Player5=5400", "Zoe=5000",     "Player6=4500", "3600",
+                     "Player8=2700", "Player9=1800"};
     }
     void gameOverReportsAndEntersTheScore() {
         QFETCH(int, score);
         QFETCH(bool, demo);
         QFETCH(Lines, table);
         QFETCH(int, rank);
+        QFETCH(QString, prompt);
+        QFETCH(Lines, after);
         Program p;
         TForm1& f = *p.Form1;
         p.Form4->Scores->setLines(table);
@@ -375,9 +438,9 @@ private slots:
         QStringList expected{demo ? Box(QStringLiteral("Game Over!\nScore: %1").arg(score))
                                   : GameOver(score)};
         if (rank)
-            expected << Query(rank);
+            expected << Query(prompt.toLatin1().constData());
         QCOMPARE(player.seen, expected);
-        QCOMPARE(p.table(), rank ? Entered(rank, "Zoe=" + QByteArray::number(score)) : table);
+        QCOMPARE(p.table(), after);
         QCOMPARE(p.Form4->isVisible(), rank != 0);
         if (rank) {
             QCOMPARE(p.cell(rank - 1, 0), QStringLiteral("Zoe"));
@@ -393,6 +456,10 @@ private slots:
         QTest::qWait(250);
         QVERIFY(!f.Timer1->isActive());
         QCOMPARE(f.game.Chain.back(), (Cell{1, 1}));
+
+        // The close saves the rows as they stand, each line's bytes as they are.
+        f.close();
+        QCOMPARE(p.decodedFile(), Joined(after));
     }
 
     // A row the score does not beat ends nothing: every row up to the first is looked at, and
@@ -405,10 +472,26 @@ private slots:
         p.headForTheWall(5000);
         Player player({"ok", "type:Zoe"});
         p.Form1->Timer1Timer();
-        QCOMPARE(player.seen, (QStringList{GameOver(5000), Query(7)}));
+        QCOMPARE(player.seen, (QStringList{GameOver(5000), Query(kGood)}));
         QCOMPARE(p.table(), (Lines{"Player1=9000", "Player2=8100", "Player3=7200", "Player4=6300",
                                    "Player5=5400", "Odd=abc", "Zoe=5000", "Player7=3600",
                                    "Player8=2700", "Player10=900"}));
+    }
+
+    // A logout or a signal while the name is asked for closes the game there. The table was once
+    // reordered before the query, so the close saved the old tenth row at the new score's rank.
+    void closeWhileTheNameIsAskedForSavesTheTableAsItWas() {
+        Program p;
+        p.headForTheWall(5000);
+        Player player({"ok", "type:Zoe"});
+        player.onOpen = [&p](QWidget* dialog) {
+            if (dynamic_cast<ui::TextQuery*>(dialog))
+                p.Form1->close();
+        };
+        p.Form1->Timer1Timer();
+        QCOMPARE(player.seen, (QStringList{GameOver(5000), Query(kVeryGood)}));
+        QCOMPARE(p.decodedFile(), Joined(Default()));
+        QCOMPARE(p.table(), Entered(6, "Zoe=5000"));
     }
 
     void nameIsAskedForUntilOneCanBeStored_data() {
@@ -419,22 +502,23 @@ private slots:
         const QString enter = Box(QStringLiteral("Enter your name!"));
         QTest::newRow("empty, a space, Cancel, then a name")
             << QStringList{"ok", "ok", "ok", "type: ", "ok", "cancel", "ok", "type:Zo\u00EB"}
-            << QStringList{GameOver(5000), Query(6),      impossible, Query(6),
-                           impossible,     Query(6, " "), enter,      Query(6, " ")}
+            << QStringList{GameOver(5000), Query(kVeryGood),      impossible, Query(kVeryGood),
+                           impossible,     Query(kVeryGood, " "), enter,      Query(kVeryGood, " ")}
             << QByteArray("Zo\xC3\xAB=5000");
         QTest::newRow("Cancel first keeps the empty text")
             << QStringList{"ok", "cancel", "ok", "type:Bo"}
-            << QStringList{GameOver(5000), Query(6), enter, Query(6)} << QByteArray("Bo=5000");
+            << QStringList{GameOver(5000), Query(kVeryGood), enter, Query(kVeryGood)}
+            << QByteArray("Bo=5000");
         // Once stored as a line split at its first "=", reading back a cut name and no score.
         QTest::newRow("a name with an equals sign is impossible")
             << QStringList{"ok", "type:Al=1", "ok", "type:Al"}
-            << QStringList{GameOver(5000), Query(6), impossible, Query(6, "Al=1")}
+            << QStringList{GameOver(5000), Query(kVeryGood), impossible, Query(kVeryGood, "Al=1")}
             << QByteArray("Al=5000");
         QTest::newRow("two spaces are a name, taken untrimmed")
-            << QStringList{"ok", "type:  "} << QStringList{GameOver(5000), Query(6)}
+            << QStringList{"ok", "type:  "} << QStringList{GameOver(5000), Query(kVeryGood)}
             << QByteArray("  =5000");
         QTest::newRow("markup is a name like any other")
-            << QStringList{"ok", "type:<b>x</b>"} << QStringList{GameOver(5000), Query(6)}
+            << QStringList{"ok", "type:<b>x</b>"} << QStringList{GameOver(5000), Query(kVeryGood)}
             << QByteArray("<b>x</b>=5000");
     }
     void nameIsAskedForUntilOneCanBeStored() {
@@ -482,7 +566,7 @@ private slots:
         p.headForTheWall(7300);
         Player player({"ok", "type:Kim"});
         f.Timer1Timer();
-        QCOMPARE(player.seen, (QStringList{GameOver(7300), Query(3)}));
+        QCOMPARE(player.seen, (QStringList{GameOver(7300), Query(kOneOfTheBest)}));
         QVERIFY(p.Form4->isVisible());
         QCOMPARE(p.Form4->frameGeometry().topLeft(), p.centred());
         QCOMPARE(p.Form4->focusWidget(), p.Form4->Button1);
@@ -495,7 +579,7 @@ private slots:
     void wholeGameEndsInTheTableAndTheFile() {
         Lines before = Default();
         before[1] = "Old\xE9=8500";
-        const QByteArray yesterdays = Text(before);
+        const QByteArray yesterdays = Joined(before);
         Program p([&](const QString& path) {
             const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
             QVERIFY(store::ScrambleFile(path, store::FromTextMode(yesterdays),
@@ -515,7 +599,7 @@ private slots:
         f.Timer1->start();
         QTRY_VERIFY_WITH_TIMEOUT(p.Form4->isVisible(), 5000);
 
-        QCOMPARE(player.seen, (QStringList{GameOver(1800), Query(10)}));
+        QCOMPARE(player.seen, (QStringList{GameOver(1800), Query(kGood)}));
         QCOMPARE(g.Score, 1800);
         QVERIFY(g.GameOver);
         QCOMPARE(f.StatusBar1->text(1), QStringLiteral("Score: 1800"));
@@ -533,7 +617,7 @@ private slots:
         f.close();
         Lines expected = before;
         expected[9] = "Zo\xC3\xAB=1800";
-        QCOMPARE(p.decodedFile(), Text(expected));
+        QCOMPARE(p.decodedFile(), Joined(expected));
         QCOMPARE(QFileInfo(p.scoreFile()).lastModified().date(), QDate::currentDate());
     }
 
@@ -551,11 +635,11 @@ private slots:
     }
     void closeWritesBackWhatTheStartRead() {
         QFETCH(Lines, lines);
-        Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Text(lines))); });
+        Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Joined(lines))); });
         QCOMPARE(p.table(), lines);
         QCOMPARE(p.Form4->ValueListEditor1->model()->rowCount(), lines.size());
         p.Form1->close();
-        QCOMPARE(p.decodedFile(), Text(lines));
+        QCOMPARE(p.decodedFile(), Joined(lines));
     }
 
     // A score file that is there but cannot be read keeps the player's scores: the start shows
@@ -583,11 +667,190 @@ private slots:
         QCOMPARE(scoreEntry(), before);
     }
 
+    // A line of millions of bytes shows cut to what fits its cell, worked out once, and stays
+    // whole in the table and the file. Once the grid laid the whole line out at every showing.
+    void longLineShowsItsStartAndStaysWhole() {
+        const QByteArray name(1000000, 'L');
+        const QByteArray score(1000000, '7');
+        const Lines lines{name + "=5000", "Bo=" + score, "Al=100"};
+        Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Joined(lines))); });
+        QTest::keyClick(p.Form1.get(), Qt::Key_F4);
+        QVERIFY(QTest::qWaitForWindowExposed(p.Form4));
+        QTableView* grid = p.Form4->ValueListEditor1;
+        grid->viewport()->repaint();
+
+        const qsizetype most = p.Form4->Scores->cellChars();
+        QVERIFY(most >= 10 && most <= 400);
+        const QString shownName = p.cell(0, 0);
+        const QString shownScore = p.cell(1, 1);
+        QCOMPARE(shownName, QString(most, QLatin1Char('L')));
+        QCOMPARE(shownScore, QString(most, QLatin1Char('7')));
+        // Cut to what fits: still more than the widest the grid shows.
+        QVERIFY(grid->fontMetrics().horizontalAdvance(shownName) > grid->viewport()->width());
+        QCOMPARE(p.cell(2, 0), QStringLiteral("Al"));
+        QCOMPARE(p.table(), lines);
+
+        p.Form1->close();
+        QCOMPARE(p.decodedFile(), Joined(lines));
+    }
+
+    // A load that fails half way, for want of memory, is told to the player in plain words; the
+    // game runs on the default rows, and the close leaves the file for a later run. Once the
+    // start stopped without a game and the close wrote the default rows over the player's.
+    void failedLoadLeavesTheFileAndTheGameRuns_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("background");
+        for (const bool background : {false, true}) {
+            const char* how = background ? "in the background" : "at once";
+            QTest::addRow("reading %s", how) << int(ScoreLoadStep::Read) << background;
+            QTest::addRow("splitting %s", how) << int(ScoreLoadStep::Split) << background;
+            QTest::addRow("rescrambling %s", how) << int(ScoreLoadStep::Rescramble) << background;
+        }
+    }
+    void failedLoadLeavesTheFileAndTheGameRuns() {
+        QFETCH(int, step);
+        QFETCH(bool, background);
+        // Ready before the start, which tells of a load that fails at once before the game runs.
+        test::DialogScript script({test::Enter()});
+        QStringList before;
+        Program p(
+            [&](const QString& path) {
+                QVERIFY(SaveScoreFile(path, Joined({"Ann=9500", "Bob=9400"})));
+                before = store::support::Snapshot(QFileInfo(path).path());
+            },
+            Program::Running,
+            [&](TForm4& form) {
+                if (background)
+                    form.Loader->backgroundFrom = 0;
+                form.Loader->gate = [step](ScoreLoadStep at) {
+                    if (int(at) == step)
+                        throw std::bad_alloc();
+                    return true;
+                };
+            });
+        QTRY_COMPARE(script.seen.size(), 1);
+        QCOMPARE(script.seen.front(),
+                 QStringLiteral("message|Vermo v1.4|The high scores could not be loaded from "
+                                "vermo.sco: there is not enough memory. The file is kept as it "
+                                "is; new high scores of this run will not be saved."));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(p.table(), Default());
+        const Cell head{p.Form1->game.HeadX, p.Form1->game.HeadY};
+        QTRY_VERIFY_WITH_TIMEOUT((Cell{p.Form1->game.HeadX, p.Form1->game.HeadY}) != head, 2000);
+
+        p.Form1->close();
+        QCOMPARE(store::support::Snapshot(p.dir.path()).filter("vermo.sco"),
+                 before.filter("vermo.sco"));
+    }
+
+    // A large file loads while the window is up and the game runs; its lines replace the empty
+    // table when they arrive, and the close writes them back.
+    void largeFileLoadsWhileTheGameRuns() {
+        const Lines lines{"Ann=9500", "Bob=9400", "Cy=9300"};
+        std::atomic<bool> release = false;
+        Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Joined(lines))); },
+                  Program::Running,
+                  [&](TForm4& form) {
+                      form.Loader->backgroundFrom = 0;
+                      // Holds the load until let go; a test that fails meanwhile lets it go at
+                      // its close.
+                      form.Loader->gate = [&, loader = form.Loader.get()](ScoreLoadStep step) {
+                          if (step == ScoreLoadStep::Split)
+                              Hold([&] { return release || loader->stopRequested(); });
+                          return true;
+                      };
+                  });
+        QVERIFY(QTest::qWaitForWindowExposed(p.Form1.get()));
+        QVERIFY(p.Form4->Loader->busy());
+        QCOMPARE(p.Form4->Scores->rowCount(), 0);
+        const Cell head{p.Form1->game.HeadX, p.Form1->game.HeadY};
+        QTRY_VERIFY_WITH_TIMEOUT((Cell{p.Form1->game.HeadX, p.Form1->game.HeadY}) != head, 2000);
+        QVERIFY(p.Form4->Loader->busy());
+
+        release = true;
+        QTRY_COMPARE(p.table(), lines);
+        QCOMPARE(p.Form4->Loader->state(), ScoreFileState::Loaded);
+        p.Form1->close();
+        QCOMPARE(p.decodedFile(), Joined(lines));
+        QCOMPARE(QFileInfo(p.scoreFile()).lastModified().date(), QDate::currentDate());
+    }
+
+    // A close that comes while a large file is still loading, even just as the load would write
+    // the file again, leaves the file as it was.
+    void closeWhileLoadingLeavesTheFile_data() {
+        QTest::addColumn<int>("step");
+        QTest::newRow("while reading") << int(ScoreLoadStep::Read);
+        QTest::newRow("while splitting") << int(ScoreLoadStep::Split);
+        QTest::newRow("just before writing the file again") << int(ScoreLoadStep::Rescramble);
+    }
+    void closeWhileLoadingLeavesTheFile() {
+        QFETCH(int, step);
+        QStringList before;
+        std::atomic<bool> reached = false;
+        Program p(
+            [&](const QString& path) {
+                const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+                QVERIFY(store::ScrambleFile(path, Joined({"Ann=9500", "Bob=9400"}),
+                                            {QLocale::system(), [=] { return yesterday; }}));
+                before = store::support::Snapshot(QFileInfo(path).path());
+            },
+            Program::Stopped,
+            [&](TForm4& form) {
+                form.Loader->backgroundFrom = 0;
+                // Holds the load at the step until the close has asked it to stop.
+                form.Loader->gate = [&, loader = form.Loader.get()](ScoreLoadStep at) {
+                    if (int(at) == step) {
+                        reached = true;
+                        Hold([loader] { return loader->stopRequested(); });
+                    }
+                    return true;
+                };
+            });
+        QTRY_VERIFY(reached);
+        p.Form1->close();
+        QVERIFY(!p.Form4->Loader->busy());
+        QCOMPARE(store::support::Snapshot(p.dir.path()).filter("vermo.sco"),
+                 before.filter("vermo.sco"));
+    }
+
+    // A game that ends while a large file still loads is ranked against the file's rows: the end
+    // of the game waits for them, without taking the player's keys meanwhile.
+    void gameOverWhileLoadingWaitsForTheFile() {
+        const Lines lines{"Ann=900", "Bob=800", "Cy=700",  "Di=600",  "Ed=500",
+                          "Flo=400", "Gus=300", "Hal=200", "Ivy=100", "Jo=50"};
+        std::atomic<bool> release = false;
+        Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Joined(lines))); },
+                  Program::Stopped,
+                  [&](TForm4& form) {
+                      form.Loader->backgroundFrom = 0;
+                      // Holds the load until let go; a test that fails meanwhile lets it go at
+                      // its close.
+                      form.Loader->gate = [&, loader = form.Loader.get()](ScoreLoadStep step) {
+                          if (step == ScoreLoadStep::Split)
+                              Hold([&] { return release || loader->stopRequested(); });
+                          return true;
+                      };
+                  });
+        Player player({"ok", "type:Zoe"});
+        // Lets the load go on once the score has been told, and not before.
+        QTimer letGo;
+        QObject::connect(&letGo, &QTimer::timeout, [&] {
+            if (!player.seen.isEmpty() && !QApplication::activeModalWidget())
+                release = true;
+        });
+        letGo.start(5);
+        p.headForTheWall(5000);
+        p.Form1->Timer1Timer();
+        QCOMPARE(player.seen, (QStringList{GameOver(5000), Query(kTheBest)}));
+        QCOMPARE(p.table(), (Lines{"Zoe=5000", "Ann=900", "Bob=800", "Cy=700", "Di=600", "Ed=500",
+                                   "Flo=400", "Gus=300", "Hal=200", "Ivy=100"}));
+    }
+
     void firstCloseWritesTheDefaultTable() {
         Program p;
         QVERIFY(!QFileInfo::exists(p.scoreFile()));
         p.Form1->close();
-        QCOMPARE(p.decodedFile(), Text(Default()));
+        QCOMPARE(p.decodedFile(), Joined(Default()));
         QFile file(p.scoreFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
         for (const char c : file.readAll())

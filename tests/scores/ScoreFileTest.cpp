@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
@@ -36,7 +38,7 @@ const QDateTime kToday = At(2024, 3, 9, 7, 15);
 
 // The table's text as the scrambler sees it, with LF for each CR LF.
 QByteArray Plain(const QList<QByteArray>& lines) {
-    return store::FromTextMode(ScoreTable(lines).Text());
+    return ScoreTable(lines).Text();
 }
 
 TEST(ScoreFile, ComesBackAtTheNextStartRescrambledUnderThatDay) {
@@ -47,17 +49,19 @@ TEST(ScoreFile, ComesBackAtTheNextStartRescrambledUnderThatDay) {
 
     // Ten lines of 7-bit text: one scrambled byte per character, LF included, nothing readable.
     const QByteArray disk = ReadBytes(path);
-    EXPECT_EQ(disk.size(), table.Text().size() - 10);
+    EXPECT_EQ(disk.size(), table.Text().size());
     for (const char c : disk)
         EXPECT_GE(static_cast<unsigned char>(c), 0x80);
 
     const LoadedScores loaded = LoadScoreFile(path, FixedCalendar(kToday));
     EXPECT_EQ(loaded.state, ScoreFileState::Loaded);
-    EXPECT_EQ(loaded.lines, ScoreTable::DefaultLines());
+    EXPECT_EQ(loaded.table.Lines(), ScoreTable::DefaultLines());
     EXPECT_EQ(QFileInfo(path).lastModified(), kToday);
     // Decoded and written out in text mode, the file is the lines each ended by CR LF.
     EXPECT_EQ(store::ToTextMode(store::UnscrambleFile(path, FixedCalendar(kToday)).value()),
-              table.Text());
+              "Player1=9000\r\nPlayer2=8100\r\nPlayer3=7200\r\nPlayer4=6300\r\n"
+              "Player5=5400\r\nPlayer6=4500\r\nPlayer7=3600\r\nPlayer8=2700\r\n"
+              "Player9=1800\r\nPlayer10=900\r\n");
 }
 
 TEST(ScoreFile, NoFileMeansTheDefaultsAndWritesNothing) {
@@ -76,7 +80,7 @@ TEST(ScoreFile, SaveThatCannotReplaceTheFileSaysSo) {
 }
 
 // What may stand at the score file's path. Whatever it is, the start goes on, and a file that
-// could be read keeps every byte it decoded to, re-scrambled under today's date.
+// could be read keeps every byte it decoded to, in the table and re-scrambled under today's date.
 struct BadFileCase {
     const char* name;
     std::function<bool(const QString& path)> place;
@@ -108,14 +112,13 @@ TEST_P(BadScoreFile, StartGoesOnAndNothingIsLost) {
 
     EXPECT_EQ(loaded.state, c.state);
     if (c.state != ScoreFileState::Loaded) {
-        EXPECT_TRUE(loaded.lines.isEmpty());
         EXPECT_EQ(QFileInfo(path).isDir(), before.isDir());
         EXPECT_EQ(QFileInfo(path).isFile(), before.isFile());
         return;
     }
-    EXPECT_EQ(loaded.lines, ScoreTable::ReadLines(decoded));
+    EXPECT_EQ(loaded.table.Text(), decoded);
     if (c.lines >= 0) {
-        EXPECT_EQ(loaded.lines.size(), c.lines);
+        EXPECT_EQ(loaded.table.RowCount(), c.lines);
     }
     EXPECT_EQ(store::UnscrambleFile(path, FixedCalendar(kToday)), decoded);
 }
@@ -194,7 +197,6 @@ TEST_P(ScoreFileEntry, DecidesWhetherTheCloseMayWrite) {
     const LoadedScores loaded = LoadScoreFile(path, FixedCalendar(kToday));
 
     EXPECT_EQ(loaded.state, c.state);
-    EXPECT_TRUE(loaded.lines.isEmpty());
     EXPECT_EQ(MaySaveScoreFile(path, loaded.state), c.state == ScoreFileState::Absent);
     // Once it is gone, the close may write a new file in its place.
     const QByteArray native = QFile::encodeName(path);
@@ -222,8 +224,155 @@ TEST(ScoreFile, HundredThousandLinesGoBackAsTheyCame) {
     const QString path = dir.filePath("vermo.sco");
     const QList<QByteArray> lines = ManyLines(100000);
     ASSERT_TRUE(SaveScoreFile(path, ScoreTable(lines).Text(), FixedCalendar(kWritten)));
-    EXPECT_EQ(LoadScoreFile(path, FixedCalendar(kToday)).lines, lines);
+    EXPECT_EQ(LoadScoreFile(path, FixedCalendar(kToday)).table.Lines(), lines);
 }
+
+// A change of locale and back: the table is written under one locale's date format, a start and a
+// close run under another, which decodes it to garbage, and the next start under the first
+// locale must find exactly the lines it held. That holds only when the garbage went back byte
+// for byte; the days are picked where the garbage holds what once got lost.
+const QLocale kC = QLocale::c();
+const QLocale kGerman(QLocale::German, QLocale::Germany);
+
+// What a table scrambled under one locale's key decodes to under another's, on the same day.
+QByteArray Garbled(const QByteArray& text, QDate day, const QLocale& from, const QLocale& to) {
+    return store::ScrambleText(store::ScrambleText(text, store::DateKey(day, from)),
+                               store::DateKey(day, to));
+}
+
+bool HasNul(const QByteArray& t) {
+    return t.contains('\0');
+}
+bool HasLoneCr(const QByteArray& t) {
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n'))
+            return true;
+    return false;
+}
+bool EndsWithoutBreak(const QByteArray& t) {
+    return !t.endsWith('\n') && !t.endsWith('\r');
+}
+
+struct RoundTripCase {
+    const char* name;
+    QList<QByteArray> lines;
+    const QLocale* other;
+    bool (*garbage)(const QByteArray&); // what the garbled text must hold
+    friend void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LocaleRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(LocaleRoundTrip, TheTableComesBackWhole) {
+    const RoundTripCase& c = GetParam();
+    const QByteArray text = ScoreTable(c.lines).Text();
+    QDate day;
+    for (QDate d(2026, 1, 1); d.year() == 2026 && !day.isValid(); d = d.addDays(1))
+        if (c.garbage(Garbled(text, d, kC, *c.other)))
+            day = d;
+    ASSERT_TRUE(day.isValid()) << "no day of 2026 garbles the table that way";
+    SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+    const QDateTime moment(day, QTime(10, 0));
+    const auto under = [&](const QLocale& locale) { return FixedCalendar(moment, locale); };
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vermo.sco");
+    ASSERT_TRUE(SaveScoreFile(path, text, under(kC)));
+
+    // A start and a close under the other locale: the garbage goes back as it decoded.
+    const LoadedScores garbled = LoadScoreFile(path, under(*c.other));
+    ASSERT_EQ(garbled.state, ScoreFileState::Loaded);
+    EXPECT_EQ(garbled.table.Text(), Garbled(text, day, kC, *c.other));
+    ASSERT_TRUE(MaySaveScoreFile(path, garbled.state));
+    ASSERT_TRUE(SaveScoreFile(path, garbled.table.Text(), under(*c.other)));
+
+    // Back under the first one.
+    const LoadedScores back = LoadScoreFile(path, under(kC));
+    ASSERT_EQ(back.state, ScoreFileState::Loaded);
+    EXPECT_EQ(back.table.Lines(), c.lines);
+    EXPECT_EQ(store::UnscrambleFile(path, under(kC)), text);
+}
+
+const QList<QByteArray> kPlayers{"Bob Page=9000", "Player2=8100", "Player3=7200", "Player4=6300",
+                                 "Player5=5400",  "Player6=4500", "Player7=3600", "Player8=2700",
+                                 "Player9=1800",  "Player10=900"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocaleRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"default table to en_US with a NUL", ScoreTable::DefaultLines(), &kUsLocale,
+                      HasNul},
+        RoundTripCase{"default table to en_US with a lone CR", ScoreTable::DefaultLines(),
+                      &kUsLocale, HasLoneCr},
+        RoundTripCase{"default table to en_US ending without a break", ScoreTable::DefaultLines(),
+                      &kUsLocale, EndsWithoutBreak},
+        RoundTripCase{"default table to de_DE with a NUL", ScoreTable::DefaultLines(), &kGerman,
+                      HasNul},
+        RoundTripCase{"default table to de_DE with a lone CR", ScoreTable::DefaultLines(), &kGerman,
+                      HasLoneCr},
+        RoundTripCase{"default table to de_DE ending without a break", ScoreTable::DefaultLines(),
+                      &kGerman, EndsWithoutBreak},
+        RoundTripCase{"player's table to en_US with a NUL", kPlayers, &kUsLocale, HasNul},
+        RoundTripCase{"player's table to en_US with a lone CR", kPlayers, &kUsLocale, HasLoneCr},
+        RoundTripCase{"player's table to en_US ending without a break", kPlayers, &kUsLocale,
+                      EndsWithoutBreak},
+        RoundTripCase{"player's table to de_DE with a NUL", kPlayers, &kGerman, HasNul},
+        RoundTripCase{"player's table to de_DE with a lone CR", kPlayers, &kGerman, HasLoneCr},
+        RoundTripCase{"player's table to de_DE ending without a break", kPlayers, &kGerman,
+                      EndsWithoutBreak}),
+    testing::RowName<RoundTripCase>);
+
+// A load that does not finish, because memory runs out at one of its steps or because it is
+// stopped there, leaves the file exactly as it was, and the close may not replace it.
+struct FailedLoadCase {
+    const char* name;
+    ScoreLoadStep step;
+    bool throws; // std::bad_alloc; otherwise the load is told to stop
+    friend void PrintTo(const FailedLoadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailedLoad : public ::testing::TestWithParam<FailedLoadCase> {};
+
+TEST_P(FailedLoad, LeavesTheFileAndKeepsTheCloseAway) {
+    const FailedLoadCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vermo.sco");
+    // Long enough that the split asks again half way.
+    ASSERT_TRUE(SaveScoreFile(path, Plain(ManyLines(300000)), FixedCalendar(kWritten)));
+    const QStringList before = store::support::Snapshot(dir.path());
+
+    std::vector<ScoreLoadStep> asked;
+    const ScoreLoadGate gate = [&](ScoreLoadStep step) {
+        asked.push_back(step);
+        if (step != c.step || (step == ScoreLoadStep::Split && asked.size() < 3))
+            return true;
+        if (c.throws)
+            throw std::bad_alloc();
+        return false;
+    };
+    ScoreFileState state = ScoreFileState::NotLoaded;
+    if (c.throws) {
+        EXPECT_THROW(state = LoadScoreFile(path, FixedCalendar(kToday), gate).state,
+                     std::bad_alloc);
+    } else {
+        state = LoadScoreFile(path, FixedCalendar(kToday), gate).state;
+    }
+    EXPECT_EQ(state, ScoreFileState::NotLoaded);
+    EXPECT_EQ(asked.back(), c.step);
+    EXPECT_FALSE(MaySaveScoreFile(path, state));
+    EXPECT_EQ(store::support::Snapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedLoad,
+    ::testing::Values(FailedLoadCase{"out of memory reading", ScoreLoadStep::Read, true},
+                      FailedLoadCase{"out of memory splitting", ScoreLoadStep::Split, true},
+                      FailedLoadCase{"out of memory rescrambling", ScoreLoadStep::Rescramble, true},
+                      FailedLoadCase{"stopped before reading", ScoreLoadStep::Read, false},
+                      FailedLoadCase{"stopped while splitting", ScoreLoadStep::Split, false},
+                      FailedLoadCase{"stopped before rescrambling", ScoreLoadStep::Rescramble,
+                                     false}),
+    testing::RowName<FailedLoadCase>);
 
 } // namespace
 } // namespace vermo

@@ -83,56 +83,102 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"eleventh row of a longer table", kDefault + Lines{"Extra=50"}, 11, "50", 50}),
     testing::RowName<ReadCase>);
 
-// The operations that change the table.
+// The operations that change the table. What the close would write is checked byte for byte:
+// the breaks stay where they were, and only the changed lines differ.
 struct ChangeCase {
     const char* name;
-    Lines lines;
+    QByteArray text;
     std::function<void(ScoreTable&)> change;
-    Lines after;
+    QByteArray after;
     friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RowChangeTest : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(RowChangeTest, ChangesOnlyWhatItSays) {
-    ScoreTable table(GetParam().lines);
+    ScoreTable table = ScoreTable::FromText(GetParam().text);
     GetParam().change(table);
-    EXPECT_EQ(table.Lines(), GetParam().after);
+    EXPECT_EQ(table.Text(), GetParam().after);
+    EXPECT_EQ(table.Lines(), ScoreTable::FromText(GetParam().after).Lines());
+}
+
+const QByteArray kDefaultText = "Player1=9000\nPlayer2=8100\nPlayer3=7200\nPlayer4=6300\n"
+                                "Player5=5400\nPlayer6=4500\nPlayer7=3600\nPlayer8=2700\n"
+                                "Player9=1800\nPlayer10=900\n";
+
+// The default text with `from` replaced by `to` once.
+QByteArray DefaultWith(const QByteArray& from, const QByteArray& to) {
+    QByteArray text = kDefaultText;
+    const qsizetype at = text.indexOf(from);
+    return at < 0 ? "<no such text>" : text.replace(at, from.size(), to);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RowChangeTest,
     ::testing::Values(
-        ChangeCase{"renaming keeps the score", kDefault,
-                   [](ScoreTable& t) { t.SetRowName(3, "Zed"); }, With(kDefault, 2, "Zed=7200")},
+        ChangeCase{"renaming keeps the score", kDefaultText,
+                   [](ScoreTable& t) { t.SetRowName(3, "Zed"); },
+                   DefaultWith("Player3=7200", "Zed=7200")},
         ChangeCase{"renaming a line without equals sign keeps its text as score",
-                   With(kDefault, 4, "5400"), [](ScoreTable& t) { t.SetRowName(5, "Ann"); },
-                   With(kDefault, 4, "Ann=5400")},
-        ChangeCase{"renaming keeps further equals signs", With(kDefault, 4, "Al=1=2"),
-                   [](ScoreTable& t) { t.SetRowName(5, "Bo"); }, With(kDefault, 4, "Bo=1=2")},
-        ChangeCase{"renaming a missing row does nothing", Lines{"A=3"},
-                   [](ScoreTable& t) { t.SetRowName(2, "B"); }, Lines{"A=3"}},
-        ChangeCase{"score by name takes the first line so named", Lines{"Ann=1", "Ann=2"},
+                   DefaultWith("Player5=5400", "5400"),
+                   [](ScoreTable& t) { t.SetRowName(5, "Ann"); },
+                   DefaultWith("Player5=5400", "Ann=5400")},
+        ChangeCase{"renaming keeps further equals signs", DefaultWith("Player5=5400", "Al=1=2"),
+                   [](ScoreTable& t) { t.SetRowName(5, "Bo"); },
+                   DefaultWith("Player5=5400", "Bo=1=2")},
+        ChangeCase{"renaming a missing row does nothing", "A=3\n",
+                   [](ScoreTable& t) { t.SetRowName(2, "B"); }, "A=3\n"},
+        ChangeCase{"score by name takes the first line so named", "Ann=1\nAnn=2\n",
                    [](ScoreTable& t) { EXPECT_EQ(t.SetScoreByName("Ann", "9"), 0); },
-                   Lines{"Ann=9", "Ann=2"}},
-        ChangeCase{"score by name never matches a line without equals sign", Lines{"Ann", "=5"},
-                   [](ScoreTable& t) { EXPECT_EQ(t.SetScoreByName("", "7"), 1); },
-                   Lines{"Ann", "=7"}},
-        ChangeCase{"score by name without a match does nothing", kDefault,
-                   [](ScoreTable& t) { EXPECT_EQ(t.SetScoreByName("Nobody", "1"), -1); }, kDefault},
-        ChangeCase{"exchange swaps two lines and moves nothing else", kDefault,
+                   "Ann=9\nAnn=2\n"},
+        ChangeCase{"score by name never matches a line without equals sign", "Ann\n=5\n",
+                   [](ScoreTable& t) { EXPECT_EQ(t.SetScoreByName("", "7"), 1); }, "Ann\n=7\n"},
+        ChangeCase{"score by name without a match does nothing", kDefaultText,
+                   [](ScoreTable& t) { EXPECT_EQ(t.SetScoreByName("Nobody", "1"), -1); },
+                   kDefaultText},
+        ChangeCase{"exchange swaps two lines and moves nothing else", kDefaultText,
                    [](ScoreTable& t) { t.ExchangeLines(8, 9); },
-                   With(With(kDefault, 8, "Player10=900"), 9, "Player9=1800")},
-        ChangeCase{"exchange past the end does nothing", kDefault,
-                   [](ScoreTable& t) { t.ExchangeLines(9, 10); }, kDefault},
+                   DefaultWith("Player9=1800\nPlayer10=900", "Player10=900\nPlayer9=1800")},
+        ChangeCase{"exchange past the end does nothing", kDefaultText,
+                   [](ScoreTable& t) { t.ExchangeLines(9, 10); }, kDefaultText},
+        // The breaks belong to the places, not to the lines: a last line without a break stays
+        // last without one, and a CR LF between two lines stays between them.
+        ChangeCase{"exchange keeps every break in its place", "a=1\rbb=2\r\nccc=3",
+                   [](ScoreTable& t) { t.ExchangeLines(2, 0); }, "ccc=3\rbb=2\r\na=1"},
+        ChangeCase{"exchange of neighbours across a CR LF", "x\r\nlonger=5\n",
+                   [](ScoreTable& t) { t.ExchangeLines(0, 1); }, "longer=5\r\nx\n"},
+        ChangeCase{"exchange with an empty line", "\r\nA=1\r",
+                   [](ScoreTable& t) { t.ExchangeLines(1, 0); }, "A=1\r\n\r"},
+        ChangeCase{"a changed line before a NUL keeps what follows the NUL",
+                   QByteArray("A=1\nB=2\0C=3\n", 12),
+                   [](ScoreTable& t) { t.SetRow(2, "Zoe", "50"); },
+                   QByteArray("A=1\nZoe=50\0C=3\n", 15)},
+        ChangeCase{"a changed line moves the lines after it along", "A=1\rB=2\r\nC=3",
+                   [](ScoreTable& t) {
+                       t.SetRow(1, "Zoe", "50");
+                       t.SetRowName(3, "Cy");
+                   },
+                   "Zoe=50\rB=2\r\nCy=3"},
         // Entering a row once went through the name " " and could land in the wrong row.
         ChangeCase{"a row is entered where it belongs, whatever other rows are called",
-                   With(kDefault, 0, " =9000"), [](ScoreTable& t) { t.SetRow(10, "Zoe", "1800"); },
-                   With(With(kDefault, 0, " =9000"), 9, "Zoe=1800")},
-        ChangeCase{"entering a row past the end of a short table does nothing", Lines{"A=3", "B=2"},
-                   [](ScoreTable& t) { t.SetRow(10, "Zoe", "1800"); }, Lines{"A=3", "B=2"}}),
+                   DefaultWith("Player1=", " ="),
+                   [](ScoreTable& t) { t.SetRow(10, "Zoe", "1800"); },
+                   DefaultWith("Player1=", " =").replace("Player10=900", "Zoe=1800")},
+        ChangeCase{"entering a row past the end of a short table does nothing", "A=3\nB=2\n",
+                   [](ScoreTable& t) { t.SetRow(10, "Zoe", "1800"); }, "A=3\nB=2\n"},
+        // A text with a line break or a NUL would make two lines of one, or end the table.
+        ChangeCase{"a text that cannot stand in a line changes nothing", "A=3\nB=2\n",
+                   [](ScoreTable& t) {
+                       t.SetRow(1, "Zoe\nEve", "1");
+                       t.SetRowName(2, "Zoe\r");
+                       t.SetRow(2, "Zoe", QByteArray("1\0", 2));
+                       EXPECT_EQ(t.SetScoreByName("A", "1\n2"), -1);
+                   },
+                   "A=3\nB=2\n"}),
     testing::RowName<ChangeCase>);
 
+// How a decoded text splits into rows, and that the table keeps the text itself byte for byte:
+// what the close writes back is exactly what was read.
 struct ReadLinesCase {
     const char* name;
     QByteArray text;
@@ -142,8 +188,11 @@ struct ReadLinesCase {
 
 class ReadLinesTest : public ::testing::TestWithParam<ReadLinesCase> {};
 
-TEST_P(ReadLinesTest, SplitsAtEveryKindOfLineBreak) {
-    EXPECT_EQ(ScoreTable::ReadLines(GetParam().text), GetParam().lines);
+TEST_P(ReadLinesTest, SplitsAtEveryKindOfLineBreakAndKeepsEveryByte) {
+    const ScoreTable table = ScoreTable::FromText(GetParam().text);
+    EXPECT_EQ(table.Lines(), GetParam().lines);
+    EXPECT_EQ(table.RowCount(), GetParam().lines.size());
+    EXPECT_EQ(table.Text(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,23 +206,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadLinesCase{"empty lines between", "a\r\n\r\n\nb", {"a", "", "", "b"}},
                       ReadLinesCase{"CR before CR LF", "a\r\r\nb", {"a", "", "b"}},
                       ReadLinesCase{"LF before CR", "a\n\rb", {"a", "", "b"}},
+                      // Once the NUL ended the text itself, and the close dropped what followed it.
+                      ReadLinesCase{"NUL ends the lines and what follows it is kept",
+                                    QByteArray("a=1\nb\0c\nd=4\n", 12),
+                                    {"a=1", "b"}},
                       ReadLinesCase{
-                          "NUL ends the text", QByteArray("a=1\nb\0c\nd=4\n", 12), {"a=1", "b"}},
+                          "NUL right after a break", QByteArray("a=1\r\0\r\n", 7), {"a=1"}},
+                      ReadLinesCase{"NUL first", QByteArray("\0a=1\n", 6), {}},
                       ReadLinesCase{"other bytes are kept", "\x1A\xFF=\x80\n", {"\x1A\xFF=\x80"}}),
     testing::RowName<ReadLinesCase>);
 
-TEST(ScoreTableText, EveryLineEndsWithCrLf) {
-    EXPECT_EQ(ScoreTable().Text(),
-              "Player1=9000\r\nPlayer2=8100\r\nPlayer3=7200\r\nPlayer4=6300\r\n"
-              "Player5=5400\r\nPlayer6=4500\r\nPlayer7=3600\r\nPlayer8=2700\r\n"
-              "Player9=1800\r\nPlayer10=900\r\n");
+TEST(ScoreTableText, EveryLineEndsWithLf) {
+    EXPECT_EQ(ScoreTable().Text(), kDefaultText);
     EXPECT_EQ(ScoreTable(Lines{}).Text(), "");
-    EXPECT_EQ(ScoreTable(Lines{""}).Text(), "\r\n");
+    EXPECT_EQ(ScoreTable(Lines{""}).Text(), "\n");
 }
 
 TEST(ScoreTableText, OddLinesComeBackAsTheyWere) {
     const Lines odd = kDefault + Lines{"", "no equals", "=", "Zo\xC3\xAB=1", "Zo\xEB=2", "a=b=c"};
-    EXPECT_EQ(ScoreTable::ReadLines(ScoreTable(odd).Text()), odd);
+    EXPECT_EQ(ScoreTable::FromText(ScoreTable(odd).Text()).Lines(), odd);
 }
 
 // A short table: nothing qualifies, nothing is written where no row is, and the table stays.
@@ -185,7 +236,34 @@ TEST(ScoreTable, ShortTableReadsNoTenthRowAndStaysAsItWas) {
     table.SetRowName(10, "X");
     table.ExchangeLines(9, 8);
     EXPECT_EQ(table.Lines(), three);
-    EXPECT_EQ(table.Text(), "A=3000\r\nB=2000\r\nC=1000\r\n");
+    EXPECT_EQ(table.Text(), "A=3000\nB=2000\nC=1000\n");
+}
+
+// Line starts take four bytes while the text is shorter than 4 GiB and eight beyond, also when a
+// change makes a text pass that size; neither way loses a start.
+TEST(LineStarts, WidenWhenTheTextPasses4GiB) {
+    constexpr qsizetype beyond32 = qsizetype(1) << 32;
+    LineStarts narrow;
+    narrow.reserve(3, 1000);
+    for (const qsizetype start : {qsizetype(0), qsizetype(10), qsizetype(4294967000)})
+        narrow.push_back(start);
+    narrow.shift(1, 3, 200, 4294967295);
+    EXPECT_EQ(narrow[0], 0);
+    EXPECT_EQ(narrow[1], 210);
+    EXPECT_EQ(narrow[2], 4294967200);
+    narrow.shift(2, 3, 1000, beyond32 + 904);
+    EXPECT_EQ(narrow[1], 210);
+    EXPECT_EQ(narrow[2], beyond32 + 904);
+    narrow.shift(1, 3, -5, beyond32 + 899);
+    EXPECT_EQ(narrow[1], 205);
+    EXPECT_EQ(narrow[2], beyond32 + 899);
+
+    LineStarts wide;
+    wide.reserve(2, beyond32 * 2);
+    wide.push_back(0);
+    wide.push_back(beyond32 + 7);
+    ASSERT_EQ(wide.size(), 2);
+    EXPECT_EQ(wide[1], beyond32 + 7);
 }
 
 struct ShownCase {
@@ -218,6 +296,61 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"line without equals sign", "4500", "", "4500"},
                       ShownCase{"markup is shown as it is", "<b>Bo</b>=1", "<b>Bo</b>", "1"}),
     testing::RowName<ShownCase>);
+
+// A cell longer than the grid could ever show is cut to its first characters before the grid
+// lays it out: a line of ten million bytes once froze the window for most of a minute.
+struct CutCase {
+    const char* name;
+    QByteArray line;
+    qsizetype chars;
+    QString player;
+    QString score;
+    friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CellCutTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CellCutTest, ShowsTheStartAndKeepsTheLineWhole) {
+    const CutCase& c = GetParam();
+    ScoreTableModel model;
+    model.setCellChars(c.chars);
+    model.setLines({"Short=1", c.line});
+    for (int pass = 0; pass < 2; ++pass) { // the second time from what was worked out once
+        EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), c.player);
+        EXPECT_EQ(model.data(model.index(1, 1), Qt::DisplayRole).toString(), c.score);
+        EXPECT_EQ(model.data(model.index(1, 1), Qt::AccessibleTextRole).toString(), c.score);
+    }
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "Short");
+    EXPECT_EQ(model.table().Lines(), (Lines{"Short=1", c.line}));
+    // A changed line shows what it holds now, not what was worked out before.
+    model.SetRow(2, QByteArray(40, 'Z'), "7");
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QString(c.chars, 'Z'));
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::DisplayRole).toString(), "7");
+    model.ExchangeLines(0, 1);
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QString(c.chars, 'Z'));
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), "Short");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CellCutTest,
+    ::testing::Values(
+        CutCase{"a line of a few times what fits shows as it is", "Abcdefgh=12345678", 5,
+                "Abcdefgh", "12345678"},
+        CutCase{"a long line shows the first characters of each part",
+                "Abcdefghijklmnopqrstuvwxyz=1234567890123", 5, "Abcde", "12345"},
+        CutCase{"a long line of UTF-8 is cut between characters",
+                "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9=\xC3\xA9\xC3\xA9\xC3"
+                "\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+                3, QString::fromUtf8("\xC3\xA9\xC3\xA9\xC3\xA9"),
+                QString::fromUtf8("\xC3\xA9\xC3\xA9\xC3\xA9")},
+        CutCase{
+            "a character beyond 16 bits is never cut in half",
+            "a\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80=b\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+            2, "a", "b"},
+        CutCase{"a long line that is not UTF-8 is cut byte by byte",
+                "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9=\xE9\xE9\xE9\xE9\xE9\xE9", 2,
+                QString::fromLatin1("\xE9\xE9"), QString::fromLatin1("\xE9\xE9")}),
+    testing::RowName<CutCase>);
 
 TEST(ScoreTableModel, TwoTitledColumnsThatCannotBeEdited) {
     ScoreTableModel model;

@@ -84,7 +84,7 @@ inline std::optional<QByteArray> Load(const QString& path, const Calendar& cal) 
     const LoadedScores loaded = LoadScoreFile(path, cal);
     if (loaded.state != ScoreFileState::Loaded)
         return std::nullopt;
-    return Plain(loaded.lines);
+    return loaded.table.Text();
 }
 
 } // namespace scores

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""The move rate at the top speed level (a 1 ms clock) on a real X server, against its two floors.
+
+Starts Xvfb (1920 x 1080 x 24) and runs build-bench/bench/window_rate_bench as separate processes,
+interleaved round by round, the order turning each round:
+
+  game    the main window in demonstration, as it runs: each firing of its timer makes the moves
+          its clock owes;
+  single  the same window making one move a firing, as the clock did before it counted;
+  bare    a bare 1 ms precise Qt timer, the floor the toolkit gives;
+
+on each board (one-pixel squares and gaps unless --look says otherwise), and prints medians with
+their spread (least to most), the load, and the ratios: against the 1,000-a-second cadence, the
+bare timer and the single-move window of the same round; the CPU per move of the game and of the
+X server; and the game and X server together on each board against the first one.
+
+  bench/move_rate.py [--rounds 4] [--seconds 5] [--boards 25,1000,16000] [--look 1,1]
+                     [--bench PATH] [--unpatched PATH]
+
+--unpatched runs an older build of window_rate_bench (its own command line: SECONDS SIDE ROUNDS)
+in each round as well, and compares its window's rate.
+"""
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+parser = argparse.ArgumentParser()
+parser.add_argument("--rounds", type=int, default=4)
+parser.add_argument("--seconds", type=int, default=5)
+parser.add_argument("--boards", default="25,1000,16000")
+parser.add_argument("--look", default="1,1", help="square size and gap in pixels")
+parser.add_argument("--bench", default=os.path.join(root, "build-bench", "bench",
+                                                    "window_rate_bench"))
+parser.add_argument("--unpatched", help="an older window_rate_bench to compare the rate with")
+parser.add_argument("--screen", default="1920x1080x24")
+args = parser.parse_args()
+boards = [int(b) for b in args.boards.split(",")]
+square, gap = (int(v) for v in args.look.split(","))
+
+
+def start_xvfb():
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", args.screen,
+                               "-nolisten", "tcp"], pass_fds=[write],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    display = b""
+    while not display.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            sys.exit("Xvfb did not start")
+        display += chunk
+    os.close(read)
+    return server, ":" + display.decode().strip()
+
+
+server, display = start_xvfb()
+env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+           VERMO_XSERVER_PID=str(server.pid))
+env.pop("WAYLAND_DISPLAY", None)
+
+
+def run(mode, side):
+    time.sleep(0.3)  # let the server settle after the last client
+    load = os.getloadavg()[0]
+    if mode == "unpatched":
+        out = subprocess.run([args.unpatched, str(args.seconds), str(side), "1"], env=env,
+                             capture_output=True, text=True).stdout
+        found = re.search(r"main window:\s*([\d.]+)", out)
+        return {"moves_per_s": float(found.group(1)) if found else float("nan"), "load": load}
+    command = [args.bench, mode, str(side), str(args.seconds)]
+    if mode != "bare":
+        command += [str(square), str(gap)]
+    out = subprocess.run(command, env=env, capture_output=True, text=True)
+    fields = {}
+    for pair in out.stdout.split():
+        key, _, value = pair.partition("=")
+        try:
+            fields[key] = float(value)
+        except ValueError:
+            fields[key] = value
+    if "firings_per_s" in fields and mode == "bare":
+        fields["moves_per_s"] = fields["firings_per_s"]
+    if "moves_per_s" not in fields:
+        sys.exit(f"{' '.join(command)} failed:\n{out.stdout}{out.stderr}")
+    if fields.get("over"):
+        print(f"warning: the game ended during {mode} on {side}", file=sys.stderr)
+    fields["load"] = load
+    return fields
+
+
+modes = ["game", "single", "bare"] + (["unpatched"] if args.unpatched else [])
+results = {(b, m): [] for b in boards for m in modes}
+try:
+    for r in range(args.rounds):
+        for b in boards:
+            order = modes[r % len(modes):] + modes[:r % len(modes)]
+            for m in order:
+                if m == "unpatched" and b < 100:  # it grows a vermo the small board cannot hold
+                    continue
+                results[(b, m)].append(run(m, b))
+        print(f"round {r + 1} of {args.rounds} done", file=sys.stderr)
+finally:
+    server.terminate()
+    server.wait()
+
+
+def values(b, m, key):
+    return [x[key] for x in results[(b, m)] if key in x and x[key] >= 0]
+
+
+def spread(xs, fmt="{:.1f}"):
+    if not xs:
+        return "-"
+    return (fmt.format(statistics.median(xs)) + " [" + fmt.format(min(xs)) + "-" +
+            fmt.format(max(xs)) + "]")
+
+
+def ratios(b, top, bottom, key="moves_per_s"):
+    pairs = zip(results[(b, top)], results[(b, bottom)])
+    return [x[key] / y[key] for x, y in pairs if y.get(key, 0) > 0 and x.get(key, -1) >= 0]
+
+
+def total(x):
+    return x["cpu_us_per_move"] + max(x.get("x_cpu_us_per_move", 0), 0)
+
+
+loads = [x["load"] for xs in results.values() for x in xs]
+print(f"Xvfb {args.screen}, {args.rounds} rounds of {args.seconds} s, boards {args.boards}, "
+      f"squares {square} px, gaps {gap} px")
+print(f"load (1 min) during the runs: {spread(loads, '{:.2f}')} on {os.cpu_count()} cores")
+print("medians [least-most]")
+print(f"{'board':>6} {'run':>9} {'moves/s':>22} {'CPU us/move':>22} {'X CPU us/move':>22} "
+      f"{'late':>7} {'X req/move':>10} {'paints/s':>8}")
+for b in boards:
+    for m in modes:
+        if not results[(b, m)]:
+            continue
+        print(f"{b:>6} {m:>9} {spread(values(b, m, 'moves_per_s')):>22} "
+              f"{spread(values(b, m, 'cpu_us_per_move'), '{:.2f}'):>22} "
+              f"{spread(values(b, m, 'x_cpu_us_per_move'), '{:.2f}'):>22} "
+              f"{spread(values(b, m, 'late'), '{:.3f}'):>7} "
+              f"{spread(values(b, m, 'x_requests_per_move'), '{:.2f}').split(' ')[0]:>10} "
+              f"{spread(values(b, m, 'paints_per_s'), '{:.0f}').split(' ')[0]:>8}")
+print()
+print("ratios, medians of the rounds [least-most]")
+for b in boards:
+    game = values(b, "game", "moves_per_s")
+    print(f"{b} x {b}:")
+    print(f"  game / 1000 a second          {spread([g / 1000 for g in game], '{:.3f}')}"
+          f"   (goal >= 0.98)")
+    print(f"  game / bare timer             {spread(ratios(b, 'game', 'bare'), '{:.3f}')}")
+    print(f"  game / one move a firing      {spread(ratios(b, 'game', 'single'), '{:.3f}')}"
+          f"   (goal >= 1.2)")
+    if args.unpatched and results[(b, "unpatched")]:
+        print(f"  game / unpatched build        "
+              f"{spread(ratios(b, 'game', 'unpatched'), '{:.3f}')}")
+    print(f"  CPU per move, game / single   "
+          f"{spread(ratios(b, 'game', 'single', 'cpu_us_per_move'), '{:.3f}')}   (goal <= 1)")
+    pairs = zip(results[(b, "game")], results[(boards[0], "game")])
+    print(f"  CPU per move, game and X, against {boards[0]} x {boards[0]}   "
+          f"{spread([total(x) / total(y) for x, y in pairs], '{:.3f}')}   (goal <= 1.2)")
+print()
+print("the bare timer's firings replayed through the game's clock, moves a second:")
+for bound in (1, 2, 4, 8, 16):
+    xs = [x[f"replay_bound_{bound}"] for b in boards for x in results[(b, "bare")]]
+    print(f"  at most {bound:>2} a firing: {spread(xs)}")
