@@ -7,3 +7,7 @@
 long PeakResidentKb();
 long ResidentKb();
 double ProcessorMs();
+
+// The processor time of another process of this system, such as the X server, in milliseconds,
+// or -1 when it cannot tell.
+double ProcessorMsOf(long pid);

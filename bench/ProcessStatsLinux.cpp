@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,4 +35,19 @@ double ProcessorMs() {
         return -1;
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
            (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+double ProcessorMsOf(long pid) {
+    if (pid <= 0)
+        return -1;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1e3 /
+           double(sysconf(_SC_CLK_TCK));
 }

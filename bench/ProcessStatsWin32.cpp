@@ -34,3 +34,8 @@ double ProcessorMs() {
     };
     return ms(kernel) + ms(user);
 }
+
+// The only other process the benches ask about is the X server, which is no Windows process.
+double ProcessorMsOf(long) {
+    return -1;
+}
