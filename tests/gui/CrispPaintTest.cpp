@@ -230,14 +230,18 @@ private slots:
         QTest::addColumn<int>("gap");
         QTest::addColumn<bool>("byWholeCells");
         QTest::addColumn<int>("shorten"); // the course's long legs by that many times
-        QTest::newRow("small squares") << 2 << 1 << true << 1;
-        QTest::newRow("squares taller than the view") << 250 << 7 << false << 10;
+        QTest::addColumn<int>("border");
+        QTest::newRow("small squares") << 2 << 1 << true << 1 << 200;
+        // The bevel lies at the view's edge while the view is at the board's edge.
+        QTest::newRow("small squares, no border") << 2 << 1 << true << 1 << 0;
+        QTest::newRow("squares taller than the view") << 250 << 7 << false << 10 << 200;
     }
     void viewShowsAfterEachJumpWhatItShowsPaintedWhole() {
         QFETCH(int, square);
         QFETCH(int, gap);
         QFETCH(bool, byWholeCells);
         QFETCH(int, shorten);
+        QFETCH(int, border);
         Random random{11};
         Game wide{random};
         wide.LinesColor = clBlue;
@@ -248,7 +252,7 @@ private slots:
         wide.PendingBoardHeight = 700;
         wide.SquareSize = square;
         wide.SquaresDistance = gap;
-        wide.BorderWidth = 200;
+        wide.BorderWidth = border;
         wide.New();
         // From near the top-left corner, where the view starts against the board's edges.
         wide.Chain = {{2, 1}};
@@ -291,6 +295,7 @@ private slots:
         int partial = 0;
         int withFood = 0;
         int withMarker = 0;
+        int inner = 0; // jumps clear of the board's edges
         for (const auto& leg : course) {
             wide.Direction = leg.direction;
             const int dx = std::abs(leg.direction - 2) - 1;
@@ -331,6 +336,23 @@ private slots:
                 const BoardPoint shift{board.origin().x - before.x, board.origin().y - before.y};
                 const std::int64_t pitch = square + gap;
                 partial += !whole;
+                // Away from the board's edges, where nothing stops it, the view jumps by whole
+                // cells, so that the grid's lines stay where they were on the screen.
+                const BoardPoint side = board.boardSize();
+                const auto inside = [](std::int64_t a, std::int64_t b, std::int64_t view,
+                                       std::int64_t full) {
+                    return std::min(a, b) > 0 && std::max(a, b) < full - view;
+                };
+                if (byWholeCells && shift.x != 0 &&
+                    inside(before.x, board.origin().x, board.width(), side.x)) {
+                    ++inner;
+                    QCOMPARE(shift.x % pitch, std::int64_t{0});
+                }
+                if (byWholeCells && shift.y != 0 &&
+                    inside(before.y, board.origin().y, board.height(), side.y)) {
+                    ++inner;
+                    QCOMPARE(shift.y % pitch, std::int64_t{0});
+                }
                 QVERIFY2(whole || (ratio == std::floor(ratio) && shift.x % pitch == 0 &&
                                    shift.y % pitch == 0),
                          "only a jump by whole cells at a whole scale repaints a part");
@@ -349,13 +371,7 @@ private slots:
                                                         .arg(board.origin().y)));
             }
         }
-        // The course tried what it should: many jumps, with the food in sight and with the marker
-        // moving, and most painted in part where they can be; at least some painted whole.
-        QVERIFY2(jumps >= 20 && (!byWholeCells || (withFood >= 3 && withMarker >= 3)),
-                 qPrintable(QStringLiteral("%1 jumps, %2 with food, %3 moving the marker")
-                                .arg(jumps)
-                                .arg(withFood)
-                                .arg(withMarker)));
+        // Most jumps painted in part where they can be, at least some painted whole.
         const bool parts = ratio == std::floor(ratio);
         if (parts && byWholeCells)
             QVERIFY2(partial >= jumps / 2, qPrintable(QStringLiteral("%1 of %2 jumps painted whole")
@@ -365,6 +381,16 @@ private slots:
             QVERIFY(partial < jumps);
         if (!parts)
             QCOMPARE(partial, 0);
+        // The course tried what it should: many jumps, with the food in sight, with the marker
+        // moving and clear of the board's edges.
+        QVERIFY2(
+            jumps >= 20 && (!byWholeCells || (withFood >= 3 && withMarker >= 3 && inner >= 3)),
+            qPrintable(QStringLiteral(
+                           "%1 jumps, %2 with food, %3 moving the marker, %4 clear of the edges")
+                           .arg(jumps)
+                           .arg(withFood)
+                           .arg(withMarker)
+                           .arg(inner)));
     }
 };
 
