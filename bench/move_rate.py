@@ -14,7 +14,9 @@ on each board (one-pixel squares and gaps unless --look says otherwise), each fe
 board is never compared with one that eats more often. Prints medians with
 their spread (least to most), the load, and the ratios: against the 1,000-a-second cadence, the
 bare timer and the single-move window of the same round; the CPU per move of the game and of the
-X server; and the game and X server together on each board against the first one.
+X server; and the game and X server together on each board against the first one. Its column
+whole/s counts the paints of the whole view a second; a jump that paints only what it changed is
+not among them.
 
   bench/move_rate.py [--rounds 4] [--seconds 5] [--boards 25,1000,16000] [--look 1,1]
                      [--feed MOVES] [--modes game,single,bare] [--bench PATH]
@@ -152,7 +154,7 @@ print(f"Xvfb {args.screen}, {args.rounds} rounds of {args.seconds} s, boards {ar
 print(f"load (1 min) during the runs: {spread(loads, '{:.2f}')} on {os.cpu_count()} cores")
 print("medians [least-most]")
 print(f"{'board':>6} {'run':>9} {'moves/s':>22} {'CPU us/move':>22} {'X CPU us/move':>22} "
-      f"{'late':>7} {'X req/move':>10} {'paints/s':>8} {'jumps/s':>7} {'foods/1000':>10}")
+      f"{'late':>7} {'X req/move':>10} {'paints/s':>8} {'whole/s':>7} {'foods/1000':>10}")
 for b in boards:
     for m in modes:
         if not results[(b, m)]:
@@ -175,11 +177,10 @@ for b in boards:
     if "bare" in modes:
         print(f"  game / bare timer             {spread(ratios(b, 'game', 'bare'), '{:.3f}')}")
     if "single" in modes:
-        print(f"  game / one move a firing      {spread(ratios(b, 'game', 'single'), '{:.3f}')}"
-              f"   (goal >= 1.2)")
+        print(f"  game / one move a firing      {spread(ratios(b, 'game', 'single'), '{:.3f}')}")
     if args.unpatched and results[(b, "unpatched")]:
         print(f"  game / unpatched build        "
-              f"{spread(ratios(b, 'game', 'unpatched'), '{:.3f}')}")
+              f"{spread(ratios(b, 'game', 'unpatched'), '{:.3f}')}   (goal >= 1.2)")
     if "single" in modes:
         print(f"  CPU per move, game / single   "
               f"{spread(ratios(b, 'game', 'single', 'cpu_us_per_move'), '{:.3f}')}   (goal <= 1)")
