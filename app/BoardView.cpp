@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace vermo {
@@ -33,19 +34,29 @@ std::pair<int, int> cellSpan(const Geometry& g, std::int64_t first, std::int64_t
 }
 
 // The view's new origin along one axis, so that the head's square, from `start` for `size`
-// pixels, stays clear of the view's edges. When the head comes within a quarter of the view of an
-// edge, the view jumps ahead by half its size, leaving the head a quarter from the edge behind
-// it: the view shows the way ahead and, as every jump repaints it whole, moves seldom.
+// pixels, stays clear of the view's edges. The head can only come within the margin of the edge it
+// is heading for: the view then jumps ahead to leave it the margin from the edge behind it, so the
+// rest of the view is the way ahead. A jump repaints what it moved, at worst the whole view, and
+// puts that on the screen, so the view jumps as far as the margin allows, and seldom.
 std::int64_t followAxis(std::int64_t origin, std::int64_t view, std::int64_t start,
-                        std::int64_t size) {
+                        std::int64_t size, std::int64_t pitch) {
     if (size >= view)
         return start + size / 2 - view / 2;
-    const std::int64_t margin = std::min(view / 4, (view - size) / 2);
+    const std::int64_t margin = std::min(view / 8, (view - size) / 2);
+    std::int64_t target = origin;
     if (start - margin < origin)
-        return start + size + margin - view;
-    if (start + size + margin > origin + view)
-        return start - margin;
-    return origin;
+        target = start + size + margin - view;
+    else if (start + size + margin > origin + view)
+        target = start - margin;
+    else
+        return origin;
+    // A jump by whole cells leaves the ground and the lines where they were on the screen, so that
+    // only the squares need painting anew. It falls short by less than a cell, which will do while
+    // the head stays clear of the margin ahead.
+    const std::int64_t whole = origin + (target - origin) / pitch * pitch;
+    if (start - margin >= whole && start + size + margin <= whole + view)
+        return whole;
+    return target;
 }
 
 // From the widget's logical pixels to device pixels, by one rounding rule for every position;
@@ -226,10 +237,51 @@ private:
     int line;
 };
 
-// From this many device pixels on, an area is painted through an image, a band of rows at a time:
-// a band stays in the cache until it is drawn, and the memory it takes stays small.
+// From this many device pixels or this many cells on, an area is painted through an image, a band
+// of rows at a time: a band stays in the cache until it is drawn, and the memory it takes stays
+// small. A narrow area, such as a column of squares, takes as many rows at once as a band's pixels
+// allow.
 constexpr std::int64_t LargeArea = 1 << 14;
+constexpr std::int64_t ManyCells = 64;
 constexpr int BandRows = 32;
+
+// A jump repaints only the squares, the food and its marker while each view holds at most this
+// many squares, in at most this many runs down a column or along a row; past that, the whole view,
+// which then costs less than the pieces.
+constexpr std::size_t MostJumpRuns = 64;
+constexpr std::size_t MostJumpSquares = 1 << 13;
+
+// The rectangles that cover `cells` with the fewest runs of neighbours down a column or along a
+// row, `left` and `top` giving where a cell's square starts, each run `side` pixels across; none
+// when that takes more than MostJumpRuns.
+template <typename Left, typename Top>
+std::optional<std::vector<QRect>> runsOf(std::vector<Cell>& cells, Left left, Top top,
+                                         std::int64_t side, const QRect& within) {
+    std::optional<std::vector<QRect>> best;
+    for (const bool down : {true, false}) {
+        const auto key = [down](Cell c) {
+            return down ? std::pair{c.x, c.y} : std::pair{c.y, c.x};
+        };
+        std::sort(cells.begin(), cells.end(), [&](Cell a, Cell b) { return key(a) < key(b); });
+        std::vector<QRect> runs;
+        for (std::size_t i = 0; i < cells.size() && runs.size() <= MostJumpRuns;) {
+            std::size_t j = i + 1;
+            while (j < cells.size() && key(cells[j]).first == key(cells[i]).first &&
+                   key(cells[j]).second == key(cells[j - 1]).second + 1)
+                ++j;
+            const Cell first = cells[i];
+            const Cell last = cells[j - 1];
+            const QRect r = cut(left(first.x), top(first.y), left(last.x) + side - left(first.x),
+                                top(last.y) + side - top(first.y), within);
+            if (!r.isEmpty())
+                runs.push_back(r);
+            i = j;
+        }
+        if (runs.size() <= MostJumpRuns && (!best || runs.size() < best->size()))
+            best = std::move(runs);
+    }
+    return best;
+}
 
 } // namespace
 
@@ -329,17 +381,85 @@ void BoardView::followHead() {
         return;
     }
     const Geometry g = game.geometry();
-    const BoardPoint target =
-        clamped({followAxis(viewOrigin.x, width(), g.cellStart(game.HeadX), game.SquareSize),
-                 followAxis(viewOrigin.y, height(), g.cellStart(game.HeadY), game.SquareSize)});
+    const BoardPoint target = clamped(
+        {followAxis(viewOrigin.x, width(), g.cellStart(game.HeadX), game.SquareSize, g.pitch()),
+         followAxis(viewOrigin.y, height(), g.cellStart(game.HeadY), game.SquareSize, g.pitch())});
     if (target == viewOrigin)
         return;
     // Painted anew rather than moved: a widget scrolled on X leaves a scrolled region in the
     // toolkit's backing store, which every later frame copies on the X server rectangle by
-    // rectangle. A whole view costs a millisecond or two, once a jump.
+    // rectangle. A whole view costs a millisecond or two, and as much again to put on the screen;
+    // where only the squares, the food and its marker differ, those alone are painted.
+    const BoardPoint from = viewOrigin;
+    const QRect markerBefore = shownMarker;
     viewOrigin = target;
     shownMarker = foodMarker();
-    update();
+    if (const std::optional<QRegion> changed = changedByJump(from, markerBefore))
+        update(*changed);
+    else
+        update();
+}
+
+std::optional<QRegion> BoardView::changedByJump(BoardPoint from, const QRect& markerBefore) const {
+    // Device pixels repeat cell by cell only at a whole scale factor.
+    const double ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio) || game.Board.empty() || game.Chain.empty())
+        return std::nullopt;
+    const Geometry g = game.geometry();
+    const BoardPoint board = boardSize();
+    // Along each axis the view stays, or moves by whole cells with both views inside the grid's
+    // lines and the same sides of the view framed.
+    auto alike = [&](std::int64_t before, std::int64_t after, std::int64_t view, int cells,
+                     std::int64_t side) {
+        return before == after ||
+               ((after - before) % g.pitch() == 0 && std::min(before, after) >= g.lineAt(0) &&
+                std::max(before, after) + view <= g.lineAt(cells) && (before > 0) == (after > 0) &&
+                (before + view < side) == (after + view < side));
+    };
+    if (!alike(from.x, viewOrigin.x, width(), game.BoardWidth, board.x) ||
+        !alike(from.y, viewOrigin.y, height(), game.BoardHeight, board.y))
+        return std::nullopt;
+
+    // What differs is where a square, the food or the marker lies in either view.
+    const QRect within = rect().adjusted(-1, -1, 1, 1);
+    QRegion changed;
+    for (const BoardPoint origin : {from, viewOrigin}) {
+        const auto [cx0, cx1] = cellSpan(g, origin.x, origin.x + width() - 1, game.BoardWidth);
+        const auto [cy0, cy1] = cellSpan(g, origin.y, origin.y + height() - 1, game.BoardHeight);
+        const auto inView = [&](Cell c) {
+            return c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1;
+        };
+        std::vector<Cell> squares;
+        const std::int64_t cellsInView =
+            std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
+        if (std::int64_t(game.Chain.size()) < cellsInView) {
+            for (const Cell c : game.Chain)
+                if (inView(c) && squares.size() <= MostJumpSquares)
+                    squares.push_back(c);
+        } else {
+            // The start cell stays unmarked while the first square stands on it as the tail.
+            if (inView(game.Chain.front()))
+                squares.push_back(game.Chain.front());
+            for (int y = cy0; y <= cy1 && squares.size() <= MostJumpSquares; ++y)
+                for (int x = cx0; x <= cx1; ++x)
+                    if (game.Board.at(x, y) != 0)
+                        squares.push_back({x, y});
+        }
+        if (squares.size() > MostJumpSquares)
+            return std::nullopt;
+        squares.push_back({game.FoodX, game.FoodY});
+        const auto left = [&](int x) { return g.cellStart(x) - origin.x; };
+        const auto top = [&](int y) { return g.cellStart(y) - origin.y; };
+        const std::optional<std::vector<QRect>> runs =
+            runsOf(squares, left, top, game.SquareSize, within);
+        if (!runs)
+            return std::nullopt;
+        for (const QRect& r : *runs)
+            changed += r;
+    }
+    changed += markerBefore;
+    changed += shownMarker;
+    return changed;
 }
 
 QRect BoardView::foodMarker() const {
@@ -423,10 +543,21 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     if (viewOrigin.y + height() < board.y)
         inner.setBottom(whole.bottom() - bevel);
     const QRect bounds = device & inner;
-    const bool large = std::int64_t{bounds.width()} * bounds.height() >= LargeArea &&
-                       ImageCanvas::takes({ground, lines, vermo, food,
-                                           palette().color(QPalette::Light),
-                                           palette().color(QPalette::Dark)});
+
+    // The board pixels the area can show, one pixel more each side for rounding, and its cells.
+    const std::int64_t firstX = viewOrigin.x + area.left() - 1;
+    const std::int64_t lastX = viewOrigin.x + area.right() + 1;
+    const std::int64_t firstY = viewOrigin.y + area.top() - 1;
+    const std::int64_t lastY = viewOrigin.y + area.bottom() + 1;
+    const Geometry g = game.geometry();
+    const auto [cx0, cx1] = cellSpan(g, firstX, lastX, game.BoardWidth);
+    const auto [cy0, cy1] = cellSpan(g, firstY, lastY, game.BoardHeight);
+    const std::int64_t cellsInArea =
+        std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
+    const bool large =
+        (std::int64_t{bounds.width()} * bounds.height() >= LargeArea || cellsInArea >= ManyCells) &&
+        ImageCanvas::takes({ground, lines, vermo, food, palette().color(QPalette::Light),
+                            palette().color(QPalette::Dark)});
 
     // Ground and the panel's bevel, where the image does not lay its own; most areas, the few
     // cells of a move, lie clear of the bevel.
@@ -438,14 +569,7 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     if (bounds.isEmpty())
         return;
 
-    // The board pixels the area can show, one pixel more each side for rounding.
-    const std::int64_t firstX = viewOrigin.x + area.left() - 1;
-    const std::int64_t lastX = viewOrigin.x + area.right() + 1;
-    const std::int64_t firstY = viewOrigin.y + area.top() - 1;
-    const std::int64_t lastY = viewOrigin.y + area.bottom() + 1;
-
     // Grid lines, one line thick; a line stops short of its end point.
-    const Geometry g = game.geometry();
     const std::int64_t top = g.lineAt(0);
     const std::int64_t right = g.lineAt(game.BoardWidth);
     const std::int64_t bottom = g.lineAt(game.BoardHeight);
@@ -487,10 +611,6 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     auto eachVermoSquare = [&](auto&& draw) {
         if (!inPlay)
             return;
-        const auto [cx0, cx1] = cellSpan(g, firstX, lastX, game.BoardWidth);
-        const auto [cy0, cy1] = cellSpan(g, firstY, lastY, game.BoardHeight);
-        const std::int64_t cellsInArea =
-            std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
         auto at = [&](Cell c) {
             if (const QRect r = squareAt(c); !r.isEmpty())
                 draw(r);
@@ -519,10 +639,11 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     } else {
         // The squares by the band their top lies in; a square reaches at most `reach` bands
         // further down.
-        const int bands = (bounds.height() + BandRows - 1) / BandRows;
-        const int reach = int((side + BandRows - 1) / BandRows);
+        const int rows = int(std::max<std::int64_t>(BandRows, LargeArea / bounds.width()));
+        const int bands = (bounds.height() + rows - 1) / rows;
+        const int reach = int((side + rows - 1) / rows);
         auto bandOf = [&](const QRect& r) {
-            return std::clamp((r.top() - bounds.top()) / BandRows, 0, bands - 1);
+            return std::clamp((r.top() - bounds.top()) / rows, 0, bands - 1);
         };
         std::vector<QRect> found;
         eachVermoSquare([&](const QRect& r) { found.push_back(r); });
@@ -536,11 +657,11 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
         for (const QRect& r : found)
             squares[next[std::size_t(bandOf(r))]++] = r;
 
-        QImage image(bounds.width(), std::min(bounds.height(), BandRows), QImage::Format_RGB32);
+        QImage image(bounds.width(), std::min(bounds.height(), rows), QImage::Format_RGB32);
         for (int b = 0; b < bands; ++b) {
-            const int y = bounds.top() + b * BandRows;
+            const int y = bounds.top() + b * rows;
             const QRect part(bounds.left(), y, bounds.width(),
-                             std::min(BandRows, bounds.bottom() + 1 - y));
+                             std::min(rows, bounds.bottom() + 1 - y));
             ImageCanvas canvas(image, part, ground, whole, BevelWidth, palette(), line, columns);
             rowsOfLines(canvas, part);
             if (!foodSquare.isEmpty())

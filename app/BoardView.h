@@ -3,9 +3,11 @@
 #include "game/Game.h"
 
 #include <QColor>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vermo {
@@ -45,8 +47,10 @@ public:
     // Takes the colours anew from the game's settings.
     void refreshColors();
 
-    // After a move: shifts the view when the head comes near its edge, so the head never leaves
-    // it. The view jumps ahead by half its size and is painted anew.
+    // After a move: shifts the view when the head comes near the edge it is heading for, so the
+    // head never leaves it. The view jumps ahead by most of its size, by whole cells where it can,
+    // and is painted anew: the squares, the food and its marker where that is all that changed,
+    // else the whole view.
     void followHead();
     // Puts the head in the middle of the view and repaints it all: for a new game.
     void showHead();
@@ -70,6 +74,9 @@ private:
     // look changed since it was last placed.
     bool placeHead();
     void paintArea(QPainter& painter, const QRect& area);
+    // What a jump from `from` changed in the view, where that is only the squares, the food and
+    // the marker (shown at `markerBefore` before); nothing when the whole view must be painted.
+    std::optional<QRegion> changedByJump(BoardPoint from, const QRect& markerBefore) const;
 
     const Game& game;
     QColor ground, lines, vermo, food;

@@ -289,8 +289,9 @@ TickResult TForm1::Timer1Timer() {
         Panel1->updateCell({game.FoodX, game.FoodY});
         break;
     case TickResult::Moved:
-        Panel1->followHead();
+        // Where the view showed the tail, before it may jump away.
         Panel1->updateCell(tail);
+        Panel1->followHead();
         break;
     }
     Panel1->updateCell({game.HeadX, game.HeadY});

@@ -5,7 +5,7 @@
 //
 //   startup_bench game|bare [--new-games N]   time from launch, peak memory, new-game times
 //   startup_bench prepare COLUMNS ROWS SQUARE GAP   writes vermo.set in the working directory
-//   startup_bench grid COLUMNS ROWS                 time to allocate and clear that grid
+//   startup_bench grid COLUMNS ROWS                 time and page faults to build that grid
 //
 // The launch time is CLOCK_MONOTONIC in nanoseconds in VERMO_LAUNCH_NS, taken by the caller just
 // before it starts the process; without it, time counts from main.
@@ -106,12 +106,20 @@ int prepare(char** argv) {
     return store::SaveSettingsFile(QStringLiteral("vermo.set"), r) ? 0 : 1;
 }
 
+// Pages touched for the first time by this process so far.
+long pageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
 int grid(char** argv) {
+    const long faults = pageFaults();
     const std::int64_t start = now();
     Grid g(std::atoi(argv[2]), std::atoi(argv[3]));
     const std::int64_t end = now();
-    std::printf("grid_ms=%.3f bytes=%lld\n", double(end - start) / 1e6,
-                (long long)Grid::bytesFor(g.columns(), g.rows()));
+    std::printf("grid_ms=%.3f bytes=%lld page_faults=%ld\n", double(end - start) / 1e6,
+                (long long)Grid::bytesFor(g.columns(), g.rows()), pageFaults() - faults);
     return 0;
 }
 

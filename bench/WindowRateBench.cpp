@@ -1,17 +1,20 @@
 // One measurement of the move rate at the top speed level (a 1 ms clock), in a process of its own;
 // bench/move_rate.py runs them side by side, interleaved, on an X server it starts.
 //
-//   window_rate_bench game   SIDE SECONDS [SQUARE GAP]   the main window, as it runs
-//   window_rate_bench single SIDE SECONDS [SQUARE GAP]   the same window making one move a firing
-//   window_rate_bench bare   SIDE SECONDS                a bare 1 ms precise timer, nothing else
+//   window_rate_bench game   SIDE SECONDS [SQUARE GAP [FEED]]   the main window, as it runs
+//   window_rate_bench single SIDE SECONDS [SQUARE GAP [FEED]]   the same window, one move a firing
+//   window_rate_bench bare   SIDE SECONDS                       a bare 1 ms precise timer alone
 //
 // The window plays the demonstration on a SIDE x SIDE board (one-pixel squares and gaps unless
 // given), started from a settings file as a player's would be, with a vermo grown along the course
-// to at most 100,000 squares; every tenth move is fed so that it grows, the food jumps and the
-// status bar changes too. Prints key=value pairs: moves (or firings) a second, the CPU time of this
-// process and of the X server (its pid in VERMO_XSERVER_PID) per move, the X requests sent per
-// move, the share of firings more than 1.5 ms after the one before, and board paints. The bare
-// timer also replays its firing times through the game's clock at several bounds.
+// to at most 100,000 squares; every FEEDth move (10 unless given) is fed so that it grows, the
+// food jumps and the status bar changes too, as long as the vermo fills less than half the board.
+// A food costs far more than a move, so boards compared with each other must be fed alike: the
+// output says how many foods each thousand moves ate. Prints key=value pairs: moves (or firings) a
+// second, the CPU time of this process and of the X server (its pid in VERMO_XSERVER_PID) per move,
+// the X requests sent per move, the share of firings more than 1.5 ms after the one before, and
+// board paints. The bare timer also replays its firing times through the game's clock at several
+// bounds.
 #include "Course.h"
 #include "PaintCounter.h"
 #include "ProcessStats.h"
@@ -139,7 +142,7 @@ int bare(int seconds) {
     return 0;
 }
 
-int window(bool catchUp, int side, int seconds, int square, int gap) {
+int window(bool catchUp, int side, int seconds, int square, int gap, int feed) {
     // A start from a settings file, in a directory of its own: the window writes it again on
     // close.
     QTemporaryDir dir;
@@ -163,7 +166,7 @@ int window(bool catchUp, int side, int seconds, int square, int gap) {
     form.Panel1->repaint();
     const int startLength = game.Length;
 
-    // Every tenth move eats while the vermo fills less than half the board.
+    // Every `feed`th move eats while the vermo fills less than half the board.
     long moves = 0;
     long fed = 0;
     std::vector<std::int64_t> times;
@@ -177,8 +180,8 @@ int window(bool catchUp, int side, int seconds, int square, int gap) {
             form.Timer1Timer();
             ++moves;
         }
-        if (moves / 10 > fed && game.Length < cells / 2) {
-            fed = moves / 10;
+        if (moves / feed > fed && game.Length < cells / 2) {
+            fed = moves / feed;
             bench::FoodAhead(game);
         }
     });
@@ -189,20 +192,25 @@ int window(bool catchUp, int side, int seconds, int square, int gap) {
     form.Pause1Click();
     spin(500);
     moves = 0;
+    fed = 0;
     paints.count = 0;
     paints.whole = 0;
     times.clear();
+    const int measuredLength = game.Length;
     const Window w = openWindow();
     spin(seconds * 1000);
     printWindow(w, moves, "moves");
     const BoardPoint board = form.Panel1->boardSize();
     const double span = double(now() - w.start) / 1e9;
-    std::printf(" late=%.4f stalls_per_s=%.2f firings_per_s=%.1f paints_per_s=%.1f "
-                "whole_paints_per_s=%.2f board_px=%lldx%lld view_px=%dx%d length=%d->%d over=%d\n",
-                lateShare(times), stallsPerSecond(times), double(times.size()) / span,
-                double(paints.count) / span, double(paints.whole) / span, (long long)board.x,
-                (long long)board.y, form.Panel1->width(), form.Panel1->height(), startLength,
-                game.Length, int(game.GameOver));
+    std::printf(
+        " late=%.4f stalls_per_s=%.2f firings_per_s=%.1f paints_per_s=%.1f "
+        "whole_paints_per_s=%.2f foods_per_1000_moves=%.1f board_px=%lldx%lld view_px=%dx%d "
+        "length=%d->%d over=%d\n",
+        lateShare(times), stallsPerSecond(times), double(times.size()) / span,
+        double(paints.count) / span, double(paints.whole) / span,
+        1000.0 * (game.Length - measuredLength) / double(std::max(moves, 1L)), (long long)board.x,
+        (long long)board.y, form.Panel1->width(), form.Panel1->height(), startLength, game.Length,
+        int(game.GameOver));
     std::fflush(stdout);
     // Nothing to save: the measurement is over.
     std::_Exit(game.GameOver ? 1 : 0);
@@ -223,8 +231,9 @@ int main(int argc, char** argv) {
     if (mode == "bare")
         return bare(seconds);
     if (mode != "game" && mode != "single") {
-        std::fprintf(stderr, "usage: %s game|single|bare SIDE SECONDS [SQUARE GAP]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s game|single|bare SIDE SECONDS [SQUARE GAP [FEED]]\n",
+                     argv[0]);
         return 2;
     }
-    return window(mode == "game", side, seconds, number(4, 1), number(5, 1));
+    return window(mode == "game", side, seconds, number(4, 1), number(5, 1), number(6, 10));
 }

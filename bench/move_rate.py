@@ -9,16 +9,23 @@ interleaved round by round, the order turning each round:
   single  the same window making one move a firing, as the clock did before it counted;
   bare    a bare 1 ms precise Qt timer, the floor the toolkit gives;
 
-on each board (one-pixel squares and gaps unless --look says otherwise), and prints medians with
+on each board (one-pixel squares and gaps unless --look says otherwise), each fed alike: every
+--feed moves (by default as often as the smallest board has room for over the run), so that a
+board is never compared with one that eats more often. Prints medians with
 their spread (least to most), the load, and the ratios: against the 1,000-a-second cadence, the
 bare timer and the single-move window of the same round; the CPU per move of the game and of the
-X server; and the game and X server together on each board against the first one.
+X server; and the game and X server together on each board against the first one. Its column
+whole/s counts the paints of the whole view a second; a jump that paints only what it changed is
+not among them.
 
   bench/move_rate.py [--rounds 4] [--seconds 5] [--boards 25,1000,16000] [--look 1,1]
-                     [--bench PATH] [--unpatched PATH]
+                     [--feed MOVES] [--modes game,single,bare] [--bench PATH]
+                     [--compare PATH] [--unpatched PATH]
 
---unpatched runs an older build of window_rate_bench (its own command line: SECONDS SIDE ROUNDS)
-in each round as well, and compares its window's rate.
+--compare runs another build of window_rate_bench, of the same command line, as the game in each
+round as well ("compare"), and compares their CPU per move. --unpatched runs an older build of
+window_rate_bench (its own command line: SECONDS SIDE ROUNDS) in each round as well, and compares
+its window's rate.
 """
 import argparse
 import os
@@ -34,13 +41,22 @@ parser.add_argument("--rounds", type=int, default=4)
 parser.add_argument("--seconds", type=int, default=5)
 parser.add_argument("--boards", default="25,1000,16000")
 parser.add_argument("--look", default="1,1", help="square size and gap in pixels")
+parser.add_argument("--feed", type=int, help="moves between two foods on every board")
 parser.add_argument("--bench", default=os.path.join(root, "build-bench", "bench",
                                                     "window_rate_bench"))
+parser.add_argument("--modes", default="game,single,bare")
+parser.add_argument("--compare", help="another build of window_rate_bench to run as the game")
 parser.add_argument("--unpatched", help="an older window_rate_bench to compare the rate with")
 parser.add_argument("--screen", default="1920x1080x24")
 args = parser.parse_args()
 boards = [int(b) for b in args.boards.split(",")]
 square, gap = (int(v) for v in args.look.split(","))
+# The window grows the vermo to a quarter of the smallest board and feeds it while it fills less
+# than half: over the run and its half-second start, with room to spare for the food the course
+# meets by itself.
+smallest = min(boards) ** 2
+room = smallest // 2 - min(100000, smallest // 4)
+feed = args.feed or max(10, -(-(args.seconds * 1000 + 500) * 3 // (2 * room)))
 
 
 def start_xvfb():
@@ -73,9 +89,10 @@ def run(mode, side):
                              capture_output=True, text=True).stdout
         found = re.search(r"main window:\s*([\d.]+)", out)
         return {"moves_per_s": float(found.group(1)) if found else float("nan"), "load": load}
-    command = [args.bench, mode, str(side), str(args.seconds)]
+    command = ([args.compare, "game"] if mode == "compare" else [args.bench, mode]) + \
+        [str(side), str(args.seconds)]
     if mode != "bare":
-        command += [str(square), str(gap)]
+        command += [str(square), str(gap), str(feed)]
     out = subprocess.run(command, env=env, capture_output=True, text=True)
     fields = {}
     for pair in out.stdout.split():
@@ -94,7 +111,8 @@ def run(mode, side):
     return fields
 
 
-modes = ["game", "single", "bare"] + (["unpatched"] if args.unpatched else [])
+modes = args.modes.split(",") + (["compare"] if args.compare else []) + \
+    (["unpatched"] if args.unpatched else [])
 results = {(b, m): [] for b in boards for m in modes}
 try:
     for r in range(args.rounds):
@@ -132,11 +150,11 @@ def total(x):
 
 loads = [x["load"] for xs in results.values() for x in xs]
 print(f"Xvfb {args.screen}, {args.rounds} rounds of {args.seconds} s, boards {args.boards}, "
-      f"squares {square} px, gaps {gap} px")
+      f"squares {square} px, gaps {gap} px, a food every {feed} moves")
 print(f"load (1 min) during the runs: {spread(loads, '{:.2f}')} on {os.cpu_count()} cores")
 print("medians [least-most]")
 print(f"{'board':>6} {'run':>9} {'moves/s':>22} {'CPU us/move':>22} {'X CPU us/move':>22} "
-      f"{'late':>7} {'X req/move':>10} {'paints/s':>8}")
+      f"{'late':>7} {'X req/move':>10} {'paints/s':>8} {'whole/s':>7} {'foods/1000':>10}")
 for b in boards:
     for m in modes:
         if not results[(b, m)]:
@@ -146,7 +164,9 @@ for b in boards:
               f"{spread(values(b, m, 'x_cpu_us_per_move'), '{:.2f}'):>22} "
               f"{spread(values(b, m, 'late'), '{:.3f}'):>7} "
               f"{spread(values(b, m, 'x_requests_per_move'), '{:.2f}').split(' ')[0]:>10} "
-              f"{spread(values(b, m, 'paints_per_s'), '{:.0f}').split(' ')[0]:>8}")
+              f"{spread(values(b, m, 'paints_per_s'), '{:.0f}').split(' ')[0]:>8} "
+              f"{spread(values(b, m, 'whole_paints_per_s'), '{:.2f}').split(' ')[0]:>7} "
+              f"{spread(values(b, m, 'foods_per_1000_moves'), '{:.1f}').split(' ')[0]:>10}")
 print()
 print("ratios, medians of the rounds [least-most]")
 for b in boards:
@@ -154,19 +174,27 @@ for b in boards:
     print(f"{b} x {b}:")
     print(f"  game / 1000 a second          {spread([g / 1000 for g in game], '{:.3f}')}"
           f"   (goal >= 0.98)")
-    print(f"  game / bare timer             {spread(ratios(b, 'game', 'bare'), '{:.3f}')}")
-    print(f"  game / one move a firing      {spread(ratios(b, 'game', 'single'), '{:.3f}')}"
-          f"   (goal >= 1.2)")
+    if "bare" in modes:
+        print(f"  game / bare timer             {spread(ratios(b, 'game', 'bare'), '{:.3f}')}")
+    if "single" in modes:
+        print(f"  game / one move a firing      {spread(ratios(b, 'game', 'single'), '{:.3f}')}")
     if args.unpatched and results[(b, "unpatched")]:
         print(f"  game / unpatched build        "
-              f"{spread(ratios(b, 'game', 'unpatched'), '{:.3f}')}")
-    print(f"  CPU per move, game / single   "
-          f"{spread(ratios(b, 'game', 'single', 'cpu_us_per_move'), '{:.3f}')}   (goal <= 1)")
-    pairs = zip(results[(b, "game")], results[(boards[0], "game")])
-    print(f"  CPU per move, game and X, against {boards[0]} x {boards[0]}   "
-          f"{spread([total(x) / total(y) for x, y in pairs], '{:.3f}')}   (goal <= 1.2)")
-print()
-print("the bare timer's firings replayed through the game's clock, moves a second:")
-for bound in (1, 2, 4, 8, 16):
-    xs = [x[f"replay_bound_{bound}"] for b in boards for x in results[(b, "bare")]]
-    print(f"  at most {bound:>2} a firing: {spread(xs)}")
+              f"{spread(ratios(b, 'game', 'unpatched'), '{:.3f}')}   (goal >= 1.2)")
+    if "single" in modes:
+        print(f"  CPU per move, game / single   "
+              f"{spread(ratios(b, 'game', 'single', 'cpu_us_per_move'), '{:.3f}')}   (goal <= 1)")
+    for m in ["game"] + (["compare"] if args.compare else []):
+        pairs = zip(results[(b, m)], results[(boards[0], m)])
+        print(f"  CPU per move of the {m}, game and X, against {boards[0]} x {boards[0]}   "
+              f"{spread([total(x) / total(y) for x, y in pairs], '{:.3f}')}   (goal <= 1.2)")
+    if args.compare:
+        pairs = zip(results[(b, "game")], results[(b, "compare")])
+        print(f"  CPU per move, game and X, game / compare   "
+              f"{spread([total(x) / total(y) for x, y in pairs], '{:.3f}')}")
+if "bare" in modes:
+    print()
+    print("the bare timer's firings replayed through the game's clock, moves a second:")
+    for bound in (1, 2, 4, 8, 16):
+        xs = [x[f"replay_bound_{bound}"] for b in boards for x in results[(b, "bare")]]
+        print(f"  at most {bound:>2} a firing: {spread(xs)}")

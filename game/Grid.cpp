@@ -1,5 +1,6 @@
 #include "game/Grid.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -40,7 +41,10 @@ Grid& Grid::operator=(const Grid& other) {
     cells = std::move(copy);
     width = other.width;
     height = other.height;
-    blocksPerRow = other.blocksPerRow;
+    blocksPerColumn = other.blocksPerColumn;
+    lastBlockColumn = other.lastBlockColumn;
+    middleBlocks = other.middleBlocks;
+    middlePerRow = other.middlePerRow;
     return *this;
 }
 
@@ -48,7 +52,10 @@ Grid& Grid::operator=(Grid&& other) noexcept {
     cells = std::move(other.cells);
     width = std::exchange(other.width, 0);
     height = std::exchange(other.height, 0);
-    blocksPerRow = std::exchange(other.blocksPerRow, 0);
+    blocksPerColumn = std::exchange(other.blocksPerColumn, 0);
+    lastBlockColumn = std::exchange(other.lastBlockColumn, 0);
+    middleBlocks = std::exchange(other.middleBlocks, 0);
+    middlePerRow = std::exchange(other.middlePerRow, 0);
     return *this;
 }
 
@@ -59,7 +66,12 @@ void Grid::build(int columns, int rows) {
         throw std::bad_alloc();
     width = columns + 2;
     height = rows + 2;
-    blocksPerRow = std::size_t(blocks(width));
+    const std::size_t blockColumns = std::size_t(blocks(width));
+    blocksPerColumn = std::size_t(blocks(height));
+    lastBlockColumn = blockColumns - 1;
+    // One column of blocks alone is both the first and the last.
+    middleBlocks = std::min<std::size_t>(blockColumns, 2) * blocksPerColumn;
+    middlePerRow = blockColumns - std::min<std::size_t>(blockColumns, 2);
     for (int x = 0; x < width; ++x) {
         at(x, 0) = 1;
         at(x, height - 1) = 1;
@@ -73,7 +85,7 @@ void Grid::build(int columns, int rows) {
 void Grid::release() {
     cells.reset();
     width = height = 0;
-    blocksPerRow = 0;
+    blocksPerColumn = lastBlockColumn = middleBlocks = middlePerRow = 0;
 }
 
 } // namespace vermo

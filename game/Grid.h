@@ -22,7 +22,10 @@ struct Cell {
 //
 // The memory comes zeroed from the system (calloc, which takes a large block straight from the
 // system's zeroed pages), and only the rim is written, so a page costs nothing until the vermo
-// reaches it: a 16,000 x 16,000 board opens as fast as a small one.
+// reaches it: a 16,000 x 16,000 board opens as fast as a small one. The blocks go row by row,
+// except the first and the last column of blocks, which come first, each in one piece: the rim's
+// left and right columns then lie on a few pages, where rows of blocks would put every eighth row
+// of them on a page of its own, thousands of pages on a large board.
 class Grid {
 public:
     Grid() = default;
@@ -58,13 +61,22 @@ private:
     std::size_t index(int x, int y) const {
         const std::size_t ux = std::size_t(x);
         const std::size_t uy = std::size_t(y);
-        const std::size_t block = (uy >> blockShift) * blocksPerRow + (ux >> blockShift);
+        const std::size_t column = ux >> blockShift;
+        const std::size_t row = uy >> blockShift;
+        const std::size_t block = column == 0 ? row
+                                  : column == lastBlockColumn
+                                      ? blocksPerColumn + row
+                                      : middleBlocks + row * middlePerRow + column - 1;
         return block << (2 * blockShift) | (uy & blockMask) << blockShift | (ux & blockMask);
     }
 
     int width = 0; // rim included
     int height = 0;
-    std::size_t blocksPerRow = 0;
+    std::size_t blocksPerColumn = 0;
+    std::size_t lastBlockColumn = 0;
+    // Where the blocks between the first and the last column start, and how many a row has.
+    std::size_t middleBlocks = 0;
+    std::size_t middlePerRow = 0;
     struct Free {
         void operator()(std::uint8_t* p) const { std::free(p); }
     };

@@ -78,13 +78,13 @@ TEST_P(RebuildBoardTest, FreesEveryCellTheLastGameMarked) {
     EXPECT_TRUE(FreshBoard(game));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , RebuildBoardTest,
-    ::testing::Values(RebuildRow{"the same small board", {25, 25}, {25, 25}},
-                      RebuildRow{"the same large board", {1000, 300}, {1000, 300}},
-                      RebuildRow{"a smaller board", {40, 40}, {7, 3}},
-                      RebuildRow{"a larger board", {7, 3}, {40, 40}}),
-    RowName<RebuildRow>);
+INSTANTIATE_TEST_SUITE_P(, RebuildBoardTest,
+                         ::testing::Values(RebuildRow{"the same small board", {25, 25}, {25, 25}},
+                                           RebuildRow{
+                                               "the same large board", {1000, 300}, {1000, 300}},
+                                           RebuildRow{"a smaller board", {40, 40}, {7, 3}},
+                                           RebuildRow{"a larger board", {7, 3}, {40, 40}}),
+                         RowName<RebuildRow>);
 
 // Every cell of the grid is a byte of its own, whatever the board's shape.
 class GridCellsTest : public ::testing::TestWithParam<BoardSize> {};
@@ -107,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(, GridCellsTest,
                          ::testing::Values(BoardSize{"a single cell", 1, 1},
                                            BoardSize{"wider than high", 17, 2},
                                            BoardSize{"higher than wide", 2, 17},
-                                           BoardSize{"the default board", 25, 25}),
+                                           BoardSize{"two columns of blocks", 10, 9},
+                                           BoardSize{"the default board", 25, 25},
+                                           BoardSize{"many blocks, the last ones cut", 70, 45}),
                          RowName<BoardSize>);
 
 // ---------------------------------------------------------------------------------------------

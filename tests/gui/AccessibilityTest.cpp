@@ -93,6 +93,18 @@ private:
     QStringList heard;
 };
 
+// The window active with what its start said heard, the vermo heading right and the food out of
+// its way.
+bool Settled(TForm1& f, Notifications& notifications) {
+    if (!QTest::qWaitForWindowActive(&f))
+        return false;
+    notifications.said();
+    f.game.Direction = Right;
+    f.game.FoodX = 1;
+    f.game.FoodY = 1;
+    return true;
+}
+
 const QString aboutLines =
     QStringLiteral("Vermo v1.4, a game of the Vermo project.\nBugs: issue tracker");
 
@@ -257,11 +269,7 @@ private slots:
         Notifications notifications;
         Program p({}, Program::Stopped);
         TForm1& f = *p.Form1;
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        notifications.said();
-        f.game.Direction = Right;
-        f.game.FoodX = 1;
-        f.game.FoodY = 1;
+        QVERIFY(Settled(f, notifications));
 
         QStringList heard;
         for (const QString& step : script.split(QLatin1Char(' '))) {
@@ -313,11 +321,7 @@ private slots:
         Notifications notifications;
         Program p({}, Program::Stopped);
         TForm1& f = *p.Form1;
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        notifications.said();
-        f.game.Direction = Right;
-        f.game.FoodX = 1;
-        f.game.FoodY = 1;
+        QVERIFY(Settled(f, notifications));
         QString role, text;
         whenModal([&](QWidget* box) {
             role = face(box)->role() == QAccessible::AlertMessage ? "alert" : "other";

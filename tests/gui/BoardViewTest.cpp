@@ -9,6 +9,7 @@
 #include "ui/Colors.h"
 #include "ui/StatusPanels.h"
 
+#include <QBackingStore>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -99,6 +100,17 @@ class BoardViewTest : public QObject {
                                                        .arg(head.y())));
     }
 
+    // What the window holds where the view lies is what the view shows painted anew.
+    static bool shownEqualsPaintedAnew(TForm1& f) {
+        const QPaintDevice* held = f.backingStore()->paintDevice();
+        if (held->devType() != QInternal::Image)
+            return false;
+        const QImage fresh = f.Panel1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect place(f.Panel1->mapTo(&f, QPoint(0, 0)), fresh.size());
+        return static_cast<const QImage*>(held)->copy(place).convertToFormat(
+                   QImage::Format_RGB32) == fresh;
+    }
+
 private slots:
     void initTestCase() {
         QuietenPlatformNotes();
@@ -147,23 +159,32 @@ private slots:
     }
 
     // Around a board of 3000 by 2000 cells of 3 pixels: the view moves with the head and never
-    // lets it out of sight, and a move while it stays still repaints only cells.
+    // lets it out of sight, a move while it stays still repaints only cells, and after every jump
+    // the window holds what the view shows painted anew.
     void viewFollowsTheHeadOverACourse() {
         Program p(board(3000, 2000, 3, 1));
         TForm1& f = *p.Form1;
         Game& g = f.game;
-        QVERIFY(f.Panel1->width() < 3000 * 4);
+        const int pitch = 4;
+        QVERIFY(f.Panel1->width() < 3000 * pitch);
         checkHeadInSight(f);
         const QSize view = f.Panel1->size();
+        PaintRecorder recorder;
+        f.Panel1->installEventFilter(&recorder);
+        // The food far out of sight, its marker at the view's edge.
+        f.Panel1->updateCell({g.FoodX, g.FoodY});
+        g.FoodX = 1;
+        g.FoodY = 1;
+        f.Panel1->refreshFoodMarker();
+        QCoreApplication::processEvents();
         // Right to the edge, down, left a long way, up past the start.
         const struct {
             int direction;
             int moves;
         } course[] = {{Right, 1490}, {Down, 900}, {Left, 2990}, {Up, 1900}, {Right, 40}};
-        g.FoodX = 1;
-        g.FoodY = 1;
         BoardPoint lastOrigin = f.Panel1->origin();
         int viewMoves = 0;
+        int partial = 0;
         for (const auto& leg : course) {
             g.Direction = leg.direction;
             for (int i = 0; i < leg.moves; ++i) {
@@ -171,21 +192,32 @@ private slots:
                 QVERIFY(!g.GameOver);
                 checkHeadInSight(f);
                 QCOMPARE(f.Panel1->size(), view);
-                viewMoves += f.Panel1->origin() != lastOrigin;
+                if (f.Panel1->origin() == lastOrigin)
+                    continue;
+                ++viewMoves;
                 lastOrigin = f.Panel1->origin();
+                recorder.painted = {};
+                QCoreApplication::processEvents();
+                partial += recorder.painted != QRegion(f.Panel1->rect());
+                QVERIFY2(shownEqualsPaintedAnew(f), qPrintable(QStringLiteral("jump %1 to %2, %3")
+                                                                   .arg(viewMoves)
+                                                                   .arg(lastOrigin.x)
+                                                                   .arg(lastOrigin.y)));
             }
         }
         QCOMPARE((Cell{g.HeadX, g.HeadY}), (Cell{41, 1}));
-        // The view jumps rather than creeps: over 7,320 moves it moved far fewer times.
-        QVERIFY2(viewMoves > 10 && viewMoves < 200, qPrintable(QString::number(viewMoves)));
+        // The view jumps rather than creeps: over 7,320 moves it moved far fewer times, and but
+        // near the board's edges it repainted only the squares, the food and its marker.
+        QVERIFY2(viewMoves > 10 && viewMoves < 100, qPrintable(QString::number(viewMoves)));
+        QVERIFY2(partial >= viewMoves / 2,
+                 qPrintable(QStringLiteral("%1 of %2 jumps in part").arg(partial).arg(viewMoves)));
         QCOMPARE(f.Panel1->origin().x, std::int64_t{0}); // the left edge was reached
 
         // A move that keeps the view still repaints the old tail and the new head alone.
         QCoreApplication::processEvents();
-        PaintRecorder recorder;
-        f.Panel1->installEventFilter(&recorder);
         const BoardPoint before = f.Panel1->origin();
         const Cell tail = g.Chain.front();
+        recorder.painted = {};
         f.Timer1Timer();
         QCOMPARE(f.Panel1->origin(), before);
         QTRY_VERIFY(!recorder.painted.isEmpty());
@@ -193,21 +225,40 @@ private slots:
         QCOMPARE(recorder.painted,
                  QRegion(f.Panel1->cellRect(tail)) + f.Panel1->cellRect({g.HeadX, g.HeadY}));
 
-        // A move that shifts the view jumps half the view ahead, leaving the head a quarter of
-        // the view from the edge behind it, and repaints the view whole: nothing painted is
-        // moved, so the X server is never left copying a scrolled region.
-        recorder.painted = {};
+        // Away from the edges, a move that shifts the view jumps by whole cells most of the view
+        // ahead, leaving the head an eighth of the view from the edge behind it, and repaints only
+        // what changed: nothing painted is moved, so the X server is never left copying a
+        // scrolled region, and the grid's lines stay where they were on the screen.
         g.Direction = Right;
         while (f.Panel1->origin() == before) {
             f.Timer1Timer();
             QVERIFY(!g.GameOver);
         }
+        while (f.Panel1->origin().x < 2 * view.width()) {
+            f.Timer1Timer();
+            QVERIFY(!g.GameOver);
+        }
+        const BoardPoint from = f.Panel1->origin();
+        while (f.Panel1->origin() == from) {
+            QCoreApplication::processEvents();
+            recorder.painted = {};
+            f.Timer1Timer();
+            QVERIFY(!g.GameOver);
+        }
         const QRect head = f.Panel1->cellRect({g.HeadX, g.HeadY});
-        QCOMPARE(head.left(), view.width() / 4);
+        QVERIFY2(head.left() >= view.width() / 8 && head.left() < view.width() / 8 + pitch,
+                 qPrintable(QString::number(head.left())));
+        QCOMPARE((f.Panel1->origin().x - from.x) % pitch, 0);
+        QVERIFY(f.Panel1->origin().x - from.x > view.width() * 5 / 8);
+        QCOMPARE(f.Panel1->origin().y, from.y);
         QTRY_VERIFY(!recorder.painted.isEmpty());
         QCoreApplication::processEvents();
-        QCOMPARE(recorder.painted, QRegion(f.Panel1->rect()));
-
+        int area = 0;
+        for (const QRect& r : recorder.painted)
+            area += r.width() * r.height();
+        QVERIFY2(area > 0 && area < view.width() * view.height() / 100,
+                 qPrintable(QString::number(area)));
+        QVERIFY(shownEqualsPaintedAnew(f));
         // What is on screen is the head, wherever the view now stands.
         const QImage image = f.Panel1->grab().toImage();
         QCOMPARE(QColor(image.pixel(head.center())), QColor(0, 200, 0));

@@ -5,7 +5,9 @@
 #include "game/Game.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
+#include <QPaintEvent>
 #include <QTest>
 #include <cmath>
 #include <vector>
@@ -216,6 +218,179 @@ private slots:
             for (int x = 0; x < board.width(); x += tile)
                 board.render(&pieces, QPoint(x, y), QRegion(x, y, tile, tile));
         QCOMPARE(pieces, whole);
+    }
+
+    // A view that follows the head over a course shows, after every jump, what it shows painted
+    // whole: a jump by whole cells repaints only the squares, the food and its marker at a whole
+    // scale factor, where the grid repeats cell by cell in device pixels, and the whole view at a
+    // fractional one, near the board's edges, within the border too, and where squares taller
+    // than the view make it jump by less than whole cells.
+    void viewShowsAfterEachJumpWhatItShowsPaintedWhole_data() {
+        QTest::addColumn<int>("square");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<bool>("byWholeCells");
+        QTest::addColumn<int>("shorten"); // the course's long legs by that many times
+        QTest::addColumn<int>("border");
+        QTest::newRow("small squares") << 2 << 1 << true << 1 << 200;
+        // The bevel lies at the view's edge while the view is at the board's edge.
+        QTest::newRow("small squares, no border") << 2 << 1 << true << 1 << 0;
+        QTest::newRow("squares taller than the view") << 250 << 7 << false << 10 << 200;
+    }
+    void viewShowsAfterEachJumpWhatItShowsPaintedWhole() {
+        QFETCH(int, square);
+        QFETCH(int, gap);
+        QFETCH(bool, byWholeCells);
+        QFETCH(int, shorten);
+        QFETCH(int, border);
+        Random random{11};
+        Game wide{random};
+        wide.LinesColor = clBlue;
+        wide.GroundColor = clBlack;
+        wide.VermoColor = Green;
+        wide.FoodColor = clRed;
+        wide.PendingBoardWidth = 650;
+        wide.PendingBoardHeight = 700;
+        wide.SquareSize = square;
+        wide.SquaresDistance = gap;
+        wide.BorderWidth = border;
+        wide.New();
+        // From near the top-left corner, where the view starts against the board's edges.
+        wide.Chain = {{2, 1}};
+        wide.HeadX = 2;
+        wide.HeadY = 1;
+        BoardView board(wide, nullptr);
+        board.resize(400, 240);
+        board.refreshColors();
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        board.showHead();
+        struct Painted : QObject {
+            QRegion region;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint)
+                    region += static_cast<QPaintEvent*>(e)->region();
+                return false;
+            }
+        } painted;
+        board.installEventFilter(&painted);
+        QCoreApplication::processEvents();
+        // Moves the food, as the test does, not the game.
+        const auto putFood = [&](Cell at) {
+            board.updateCell({wide.FoodX, wide.FoodY});
+            wide.FoodX = at.x;
+            wide.FoodY = at.y;
+            board.updateCell(at);
+            board.refreshFoodMarker();
+        };
+
+        // Laps across the board and back a few rows apart, then down, left, up and left again:
+        // jumps every way, away from the board's edges and against them, the vermo growing over
+        // several of them.
+        const struct {
+            int direction;
+            int moves;
+        } course[] = {{Right, 600}, {Down, 8},   {Left, 590}, {Down, 8},  {Right, 600},
+                      {Down, 100},  {Left, 100}, {Up, 110},   {Left, 100}};
+        int jumps = 0;
+        int partial = 0;
+        int withFood = 0;
+        int withMarker = 0;
+        int inner = 0; // jumps clear of the board's edges
+        for (const auto& leg : course) {
+            wide.Direction = leg.direction;
+            const int dx = std::abs(leg.direction - 2) - 1;
+            const int dy = std::abs(leg.direction - 1) - 1;
+            const int moves = leg.moves >= 100 ? leg.moves / shorten : leg.moves;
+            for (int i = 0; i < moves; ++i) {
+                // Every tenth move eats the food on the next cell, and it moves to a random cell,
+                // mostly out of sight; half way between, it lies beside the way for a while.
+                if (i % 10 == 0)
+                    putFood({wide.HeadX + dx, wide.HeadY + dy});
+                else if (i % 10 == 5)
+                    putFood({wide.HeadX + dx + 2 * dy, wide.HeadY + dy + 2 * dx});
+                // What the main window does after a move.
+                const Cell tail = wide.Chain.front();
+                const Cell eaten{wide.FoodX, wide.FoodY};
+                const BoardPoint before = board.origin();
+                const QRect markerBefore = board.foodMarker();
+                const TickResult moved = wide.Tick();
+                QVERIFY(moved != TickResult::Over);
+                if (moved == TickResult::Moved)
+                    board.updateCell(tail);
+                board.followHead();
+                if (moved == TickResult::Ate) {
+                    board.updateCell(eaten);
+                    board.updateCell({wide.FoodX, wide.FoodY});
+                }
+                board.updateCell({wide.HeadX, wide.HeadY});
+                board.refreshFoodMarker();
+                if (board.origin() == before)
+                    continue;
+
+                ++jumps;
+                withFood += !board.cellRect({wide.FoodX, wide.FoodY}).isEmpty();
+                withMarker += !markerBefore.isEmpty() && board.foodMarker() != markerBefore;
+                painted.region = {};
+                QCoreApplication::processEvents();
+                const bool whole = painted.region == QRegion(board.rect());
+                const BoardPoint shift{board.origin().x - before.x, board.origin().y - before.y};
+                const std::int64_t pitch = square + gap;
+                partial += !whole;
+                // Away from the board's edges, where nothing stops it, the view jumps by whole
+                // cells, so that the grid's lines stay where they were on the screen.
+                const BoardPoint side = board.boardSize();
+                const auto inside = [](std::int64_t a, std::int64_t b, std::int64_t view,
+                                       std::int64_t full) {
+                    return std::min(a, b) > 0 && std::max(a, b) < full - view;
+                };
+                if (byWholeCells && shift.x != 0 &&
+                    inside(before.x, board.origin().x, board.width(), side.x)) {
+                    ++inner;
+                    QCOMPARE(shift.x % pitch, std::int64_t{0});
+                }
+                if (byWholeCells && shift.y != 0 &&
+                    inside(before.y, board.origin().y, board.height(), side.y)) {
+                    ++inner;
+                    QCOMPARE(shift.y % pitch, std::int64_t{0});
+                }
+                QVERIFY2(whole || (ratio == std::floor(ratio) && shift.x % pitch == 0 &&
+                                   shift.y % pitch == 0),
+                         "only a jump by whole cells at a whole scale repaints a part");
+                // What the window holds, against the view painted anew.
+                QImage fresh = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QPaintDevice* held = board.backingStore()->paintDevice();
+                QCOMPARE(held->devType(), int(QInternal::Image));
+                QImage shown = static_cast<const QImage*>(held)
+                                   ->copy(QRect(QPoint(0, 0), fresh.size()))
+                                   .convertToFormat(QImage::Format_RGB32);
+                fresh.setDevicePixelRatio(1);
+                shown.setDevicePixelRatio(1);
+                QVERIFY2(shown == fresh, qPrintable(QStringLiteral("jump %1 to %2, %3")
+                                                        .arg(jumps)
+                                                        .arg(board.origin().x)
+                                                        .arg(board.origin().y)));
+            }
+        }
+        // Most jumps painted in part where they can be, at least some painted whole.
+        const bool parts = ratio == std::floor(ratio);
+        if (parts && byWholeCells)
+            QVERIFY2(partial >= jumps / 2, qPrintable(QStringLiteral("%1 of %2 jumps painted whole")
+                                                          .arg(jumps - partial)
+                                                          .arg(jumps)));
+        if (!parts || !byWholeCells)
+            QVERIFY(partial < jumps);
+        if (!parts)
+            QCOMPARE(partial, 0);
+        // The course tried what it should: many jumps, with the food in sight, with the marker
+        // moving and clear of the board's edges.
+        QVERIFY2(
+            jumps >= 20 && (!byWholeCells || (withFood >= 3 && withMarker >= 3 && inner >= 3)),
+            qPrintable(QStringLiteral(
+                           "%1 jumps, %2 with food, %3 moving the marker, %4 clear of the edges")
+                           .arg(jumps)
+                           .arg(withFood)
+                           .arg(withMarker)
+                           .arg(inner)));
     }
 };
 

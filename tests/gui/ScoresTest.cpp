@@ -188,6 +188,17 @@ void Hold(const std::function<bool()>& over) {
         QThread::msleep(1);
 }
 
+// Loads in the background and holds the load until `release`; a test that fails meanwhile lets
+// it go at its close.
+void HoldInBackground(TForm4& form, const std::atomic<bool>& release) {
+    form.Loader->backgroundFrom = 0;
+    form.Loader->gate = [&release, loader = form.Loader.get()](ScoreLoadStep step) {
+        if (step == ScoreLoadStep::Split)
+            Hold([&] { return release || loader->stopRequested(); });
+        return true;
+    };
+}
+
 // The lines each ended by LF, as the file decodes.
 QByteArray Joined(const Lines& lines) {
     QByteArray text;
@@ -750,16 +761,7 @@ private slots:
         std::atomic<bool> release = false;
         Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Joined(lines))); },
                   Program::Running,
-                  [&](TForm4& form) {
-                      form.Loader->backgroundFrom = 0;
-                      // Holds the load until let go; a test that fails meanwhile lets it go at
-                      // its close.
-                      form.Loader->gate = [&, loader = form.Loader.get()](ScoreLoadStep step) {
-                          if (step == ScoreLoadStep::Split)
-                              Hold([&] { return release || loader->stopRequested(); });
-                          return true;
-                      };
-                  });
+                  [&](TForm4& form) { HoldInBackground(form, release); });
         QVERIFY(QTest::qWaitForWindowExposed(p.Form1.get()));
         QVERIFY(p.Form4->Loader->busy());
         QCOMPARE(p.Form4->Scores->rowCount(), 0);
@@ -821,16 +823,7 @@ private slots:
         std::atomic<bool> release = false;
         Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Joined(lines))); },
                   Program::Stopped,
-                  [&](TForm4& form) {
-                      form.Loader->backgroundFrom = 0;
-                      // Holds the load until let go; a test that fails meanwhile lets it go at
-                      // its close.
-                      form.Loader->gate = [&, loader = form.Loader.get()](ScoreLoadStep step) {
-                          if (step == ScoreLoadStep::Split)
-                              Hold([&] { return release || loader->stopRequested(); });
-                          return true;
-                      };
-                  });
+                  [&](TForm4& form) { HoldInBackground(form, release); });
         Player player({"ok", "type:Zoe"});
         // Lets the load go on once the score has been told, and not before.
         QTimer letGo;
