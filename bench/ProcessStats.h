@@ -7,6 +7,8 @@
 long PeakResidentKb();
 long ResidentKb();
 double ProcessorMs();
+// The page faults this process has taken so far, soft and hard: pages touched for the first time.
+long PageFaults();
 
 // The processor time of another process of this system, such as the X server, in milliseconds,
 // or -1 when it cannot tell.

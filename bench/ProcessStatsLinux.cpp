@@ -37,6 +37,13 @@ double ProcessorMs() {
            (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
+long PageFaults() {
+    rusage u{};
+    if (getrusage(RUSAGE_SELF, &u) != 0)
+        return -1;
+    return u.ru_minflt + u.ru_majflt;
+}
+
 double ProcessorMsOf(long pid) {
     if (pid <= 0)
         return -1;

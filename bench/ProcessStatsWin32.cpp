@@ -35,6 +35,11 @@ double ProcessorMs() {
     return ms(kernel) + ms(user);
 }
 
+long PageFaults() {
+    PROCESS_MEMORY_COUNTERS c{};
+    return counters(c) ? long(c.PageFaultCount) : -1;
+}
+
 // The only other process the benches ask about is the X server, which is no Windows process.
 double ProcessorMsOf(long) {
     return -1;

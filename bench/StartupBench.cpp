@@ -106,20 +106,13 @@ int prepare(char** argv) {
     return store::SaveSettingsFile(QStringLiteral("vermo.set"), r) ? 0 : 1;
 }
 
-// Pages touched for the first time by this process so far.
-long pageFaults() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_minflt + u.ru_majflt;
-}
-
 int grid(char** argv) {
-    const long faults = pageFaults();
+    const long faults = PageFaults();
     const std::int64_t start = now();
     Grid g(std::atoi(argv[2]), std::atoi(argv[3]));
     const std::int64_t end = now();
     std::printf("grid_ms=%.3f bytes=%lld page_faults=%ld\n", double(end - start) / 1e6,
-                (long long)Grid::bytesFor(g.columns(), g.rows()), pageFaults() - faults);
+                (long long)Grid::bytesFor(g.columns(), g.rows()), PageFaults() - faults);
     return 0;
 }
 
