@@ -79,58 +79,6 @@ std::string NoDisplayText(const char* display, const char* waylandDisplay) {
 
 namespace {
 
-// Without its trailing slashes, unless it is the root.
-std::string trimmed(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-bool isWithin(const std::string& path, const std::string& folder) {
-    return path == folder ||
-           (path.starts_with(folder) && (folder == "/" || path[folder.size()] == '/'));
-}
-
-} // namespace
-
-UserData UserDataFolder(const char* xdgDataHome, const char* home) {
-    // The folder comes from an absolute path or not at all: a relative one would follow
-    // whatever directory the game happened to be started in.
-    const bool homeGiven = home && home[0] == '/';
-    const std::string homeFolder = homeGiven ? trimmed(home) : std::string();
-    if (xdgDataHome && xdgDataHome[0] == '/') {
-        const std::string base = trimmed(xdgDataHome);
-        std::string anchor = base.substr(0, std::max<std::size_t>(base.rfind('/'), 1));
-        if (homeGiven && isWithin(base, homeFolder))
-            anchor = homeFolder;
-        return {base == "/" ? "/vermo" : base + "/vermo", anchor};
-    }
-    if (homeGiven)
-        return {(homeFolder == "/" ? "" : homeFolder) + "/.local/share/vermo", homeFolder};
-    return {};
-}
-
-bool EnterUserDataFolder() {
-    const UserData data = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    if (data.folder.empty())
-        return false;
-    const QString anchor = QFile::decodeName(QByteArray::fromStdString(data.anchor));
-    const QString folder = QFile::decodeName(QByteArray::fromStdString(data.folder));
-    if (!QFileInfo(anchor).isDir())
-        return false;
-    // Folder by folder below the anchor, so a fresh account without ~/.local gets its folders
-    // too. One that cannot be made shows in the last step.
-    const QFileDevice::Permissions ownerOnly =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    for (qsizetype slash = folder.indexOf(QLatin1Char('/'), anchor.size() + 1); slash != -1;
-         slash = folder.indexOf(QLatin1Char('/'), slash + 1))
-        QDir().mkdir(folder.left(slash), ownerOnly);
-    QDir().mkdir(folder, ownerOnly);
-    return QFileInfo(folder).isDir() && QDir::setCurrent(folder);
-}
-
-namespace {
-
 QtMessageHandler qtOutput = nullptr;
 
 // Qt's notes held back while the display is being opened.

@@ -38,22 +38,6 @@ std::string UnknownArgumentText(const std::string& argument);
 // may be null).
 std::string NoDisplayText(const char* display, const char* waylandDisplay);
 
-// The per-user data folder, and the folder it hangs from, which must exist already: the game
-// makes the folders between them, never the anchor itself. With XDG_DATA_HOME absolute the folder
-// is "$XDG_DATA_HOME/vermo", anchored at the home folder when it lies inside it, at its own parent
-// otherwise; else "$HOME/.local/share/vermo", anchored at the home folder. Both are empty when
-// neither variable gives an absolute path. Either argument may be null.
-struct UserData {
-    std::string folder;
-    std::string anchor;
-};
-UserData UserDataFolder(const char* xdgDataHome, const char* home);
-
-// Makes the per-user data folder, with the missing folders below its anchor, readable by the
-// owner only, and makes it the working directory. Returns false, and stays where it is, when the
-// anchor is missing (a home folder that does not exist is never made) or a step fails.
-bool EnterUserDataFolder();
-
 // Drops the two notes Qt's windowless platforms print for every fixed-size or raised window;
 // anything else goes on to Qt's own output. Call before the application object exists.
 void QuietenPlatformNotes();

@@ -2,6 +2,7 @@
 #include "app/CloseRequests.h"
 #include "app/Desktop.h"
 #include "app/Unit1.h"
+#include "app/UserData.h"
 #include "scores/Unit4.h"
 #include "store/Scrambler.h"
 #include "windows/Unit2.h"

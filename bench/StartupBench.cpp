@@ -9,6 +9,7 @@
 //
 // The launch time is CLOCK_MONOTONIC in nanoseconds in VERMO_LAUNCH_NS, taken by the caller just
 // before it starts the process; without it, time counts from main.
+#include "ProcessStats.h"
 #include "app/Application.h"
 #include "app/BoardView.h"
 #include "app/Unit1.h"
@@ -28,39 +29,20 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace vermo;
 
 namespace {
 
+// CLOCK_MONOTONIC on Linux, as the caller's launch time is.
 std::int64_t now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
-
-// Processor time of this process so far, user and system, in milliseconds.
-double cpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-// A field of /proc/self/status in kB.
-long statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Waits for the widget's next paint and returns when it has been painted and flushed: the first
@@ -124,20 +106,13 @@ int prepare(char** argv) {
     return store::SaveSettingsFile(QStringLiteral("vermo.set"), r) ? 0 : 1;
 }
 
-// Pages touched for the first time by this process so far.
-long pageFaults() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_minflt + u.ru_majflt;
-}
-
 int grid(char** argv) {
-    const long faults = pageFaults();
+    const long faults = PageFaults();
     const std::int64_t start = now();
     Grid g(std::atoi(argv[2]), std::atoi(argv[3]));
     const std::int64_t end = now();
     std::printf("grid_ms=%.3f bytes=%lld page_faults=%ld\n", double(end - start) / 1e6,
-                (long long)Grid::bytesFor(g.columns(), g.rows()), pageFaults() - faults);
+                (long long)Grid::bytesFor(g.columns(), g.rows()), PageFaults() - faults);
     return 0;
 }
 
@@ -196,12 +171,12 @@ int main(int argc, char** argv) {
             newGameMs.push_back(double(frame.wait() - pressed) / 1e6);
         }
     }
-    const double firstFrameCpuMs = cpuMs();
+    const double firstFrameCpuMs = ProcessorMs();
     phase("first frame");
     std::sort(newGameMs.begin(), newGameMs.end());
     std::printf("startup_ms=%.3f cpu_ms=%.3f peak_kb=%ld rss_kb=%ld view_px=%ld new_game_ms=%.3f\n",
-                double(firstFrame - start) / 1e6, firstFrameCpuMs, statusKb("VmHWM:"),
-                statusKb("VmRSS:"), views,
+                double(firstFrame - start) / 1e6, firstFrameCpuMs, PeakResidentKb(), ResidentKb(),
+                views,
                 newGameMs.empty() ? 0.0 : newGameMs[newGameMs.size() / 2]);
     std::fflush(stdout);
     // Nothing to save: the measurement is over.

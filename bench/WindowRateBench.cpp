@@ -17,6 +17,7 @@
 // bounds.
 #include "Course.h"
 #include "PaintCounter.h"
+#include "ProcessStats.h"
 #include "app/BoardView.h"
 #include "app/Unit1.h"
 #include "game/GameClock.h"
@@ -31,10 +32,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 #ifdef VERMO_BENCH_XCB
@@ -46,33 +45,20 @@ using namespace vermo;
 namespace {
 
 std::int64_t now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // CPU time of this process, all its threads, in nanoseconds.
 std::int64_t processCpu() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (std::int64_t{u.ru_utime.tv_sec} + u.ru_stime.tv_sec) * 1000000000 +
-           (std::int64_t{u.ru_utime.tv_usec} + u.ru_stime.tv_usec) * 1000;
+    return std::int64_t(ProcessorMs() * 1e6);
 }
 
 // CPU time of another process in nanoseconds, -1 when unknown.
 std::int64_t otherCpu(const QByteArray& pid) {
-    if (pid.isEmpty())
-        return -1;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // Fields after the command name, which is in parentheses and may hold blanks.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const long ticks = sysconf(_SC_CLK_TCK);
-    return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000000000 / ticks;
+    const double ms = pid.isEmpty() ? -1 : ProcessorMsOf(pid.toLong());
+    return ms < 0 ? -1 : std::int64_t(ms * 1e6);
 }
 
 // The sequence number of the next X request, to count the requests sent in between.

@@ -9,13 +9,11 @@ set(CMAKE_CXX_COMPILER ${VERMO_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${VERMO_MINGW}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${VERMO_MINGW})
+# Packages built for Windows elsewhere, such as Qt in its cache folder, are found where they lie.
+list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Tests and other built programs run under Wine.
-find_program(VERMO_WINE NAMES wine wine64)
-if(VERMO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VERMO_WINE})
-endif()
+# Built programs run under Wine: cmake/Windows.cmake sets the emulator, with the DLLs' paths.

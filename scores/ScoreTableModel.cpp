@@ -1,5 +1,7 @@
 #include "scores/ScoreTableModel.h"
 
+#include "scores/EightBitText.h"
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -18,7 +20,7 @@ constexpr qsizetype MaxUtf8Bytes = 4;
 
 QString LineText(QByteArrayView line, QByteArrayView part) {
     // Judged on the whole line, so the name and the score of one line never read differently.
-    return line.isValidUtf8() ? QString::fromUtf8(part) : QString::fromLatin1(part);
+    return line.isValidUtf8() ? QString::fromUtf8(part) : EightBitText(part);
 }
 
 QString LineTextStart(QByteArrayView line, QByteArrayView part, qsizetype chars) {

@@ -10,7 +10,7 @@ namespace vermo {
 
 // The table as the High Scores grid shows it: a "Player" and a "Score" column over the lines
 // themselves, no item per row. A line of valid UTF-8 shows as such, any other line byte by byte
-// as Latin-1; either way as plain text, and the bytes stay as they were.
+// in the system's 8-bit character set; either way as plain text, and the bytes stay as they were.
 class ScoreTableModel : public QAbstractTableModel {
 public:
     explicit ScoreTableModel(QObject* parent = nullptr);
@@ -48,8 +48,8 @@ private:
     mutable QHash<qsizetype, Shown> longLines;
 };
 
-// How a line's bytes read as text: UTF-8 when they are valid UTF-8, else one Latin-1 character
-// per byte.
+// How a line's bytes read as text: UTF-8 when they are valid UTF-8, else one character per byte
+// in the system's 8-bit character set.
 QString LineText(QByteArrayView line, QByteArrayView part);
 
 // The first `chars` characters of a line's part as LineText reads them, never half a character.

@@ -236,9 +236,9 @@ Rescrambled RescrambleFile(const QString& path, const std::function<bool(QByteAr
 void RemoveStrayFiles(const QString& path) {
     const QFileInfo info(path);
     const QDir folder = info.dir();
-    const QString pattern = QLatin1Char('.') + info.fileName() + QStringLiteral(".*");
-    for (const QString& name :
-         folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+    // No name filter: Qt matches one with a regular expression, whose per-thread stack a
+    // mingw-w64 build frees wrongly when a thread ends, and the score file loads in a thread.
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (fs::IsReplacementName(name, info.fileName()))
             fs::RemoveIfAbandoned(folder.filePath(name));
 }

@@ -351,8 +351,9 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    // A screen of known size; the frame margins stay on.
-    QTemporaryDir config;
+    // A screen of known size; the frame margins stay on. Named from the working directory, since
+    // the platform's options are split at colons, and a Windows path has one after its drive.
+    QTemporaryDir config(QStringLiteral("screen-XXXXXX"));
     const QString path = config.filePath(QStringLiteral("screen.json"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
@@ -363,7 +364,8 @@ int main(int argc, char** argv) {
                        .toUtf8()) < 0)
         return 2;
     file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toUtf8());
+    qputenv("QT_QPA_PLATFORM",
+            ("offscreen:configfile=" + QDir::current().relativeFilePath(path)).toUtf8());
     vermo::Application app(argc, argv);
     BoardViewTest test;
     return QTest::qExec(&test, argc, argv);

@@ -1,45 +1,13 @@
-// A start from the applications menu: the per-user data folder and where the data files land.
-#include "app/Desktop.h"
+// The command line: the game's own options and what Qt leaves of it.
 #include "app/Application.h"
-#include "app/Unit1.h"
-#include "scores/Unit4.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
+#include "app/Desktop.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
-#include <cstdlib>
-#include <optional>
+#include <vector>
 
 using namespace vermo;
 
 namespace {
-
-// Sets or clears an environment variable for one test and puts it back afterwards.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, std::optional<QByteArray> value) : name(name) {
-        if (qEnvironmentVariableIsSet(name))
-            saved = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~EnvironmentVariable() {
-        if (saved)
-            qputenv(name, *saved);
-        else
-            qunsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<QByteArray> saved;
-};
 
 // An argument vector as main receives it.
 class Arguments {
@@ -58,17 +26,6 @@ private:
     std::vector<char*> pointers;
 };
 
-// Returns to the directory the test started in.
-struct WorkingDirectory {
-    QString previous = QDir::currentPath();
-    ~WorkingDirectory() { QDir::setCurrent(previous); }
-};
-
-QFileDevice::Permissions ownerOnly() {
-    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-           QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
-}
-
 } // namespace
 
 class DesktopTest : public QObject {
@@ -77,54 +34,6 @@ class DesktopTest : public QObject {
 private slots:
     void initTestCase() { QuietenPlatformNotes(); }
 
-    void userDataFolderComesFromAnAbsolutePath_data() {
-        QTest::addColumn<QByteArray>("xdgDataHome");
-        QTest::addColumn<QByteArray>("home");
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("anchor");
-        QTest::newRow("XDG_DATA_HOME wins, made from its parent")
-            << QByteArray("/data/share") << QByteArray("/home/a") << "/data/share/vermo"
-            << "/data";
-        QTest::newRow("XDG_DATA_HOME inside the home folder is made from there")
-            << QByteArray("/home/a/.local/share") << QByteArray("/home/a")
-            << "/home/a/.local/share/vermo"
-            << "/home/a";
-        QTest::newRow("a sibling of the home folder is not inside it")
-            << QByteArray("/home/ab/share") << QByteArray("/home/a") << "/home/ab/share/vermo"
-            << "/home/ab";
-        QTest::newRow("trailing slashes are dropped")
-            << QByteArray("/home/a/data//") << QByteArray("/home/a/") << "/home/a/data/vermo"
-            << "/home/a";
-        QTest::newRow("unset XDG_DATA_HOME means ~/.local/share")
-            << QByteArray() << QByteArray("/home/a") << "/home/a/.local/share/vermo"
-            << "/home/a";
-        QTest::newRow("empty XDG_DATA_HOME means ~/.local/share")
-            << QByteArray("") << QByteArray("/home/a") << "/home/a/.local/share/vermo"
-            << "/home/a";
-        QTest::newRow("relative XDG_DATA_HOME is ignored")
-            << QByteArray("data") << QByteArray("/home/a") << "/home/a/.local/share/vermo"
-            << "/home/a";
-        QTest::newRow("the root as home")
-            << QByteArray() << QByteArray("/") << "/.local/share/vermo"
-            << "/";
-        QTest::newRow("relative HOME gives no folder")
-            << QByteArray() << QByteArray("home/a") << QString() << QString();
-        QTest::newRow("nothing set gives no folder")
-            << QByteArray() << QByteArray() << QString() << QString();
-    }
-    void userDataFolderComesFromAnAbsolutePath() {
-        QFETCH(QByteArray, xdgDataHome);
-        QFETCH(QByteArray, home);
-        QFETCH(QString, folder);
-        QFETCH(QString, anchor);
-        // A null QByteArray stands for an unset variable.
-        const UserData found = UserDataFolder(xdgDataHome.isNull() ? nullptr : xdgDataHome.data(),
-                                              home.isNull() ? nullptr : home.data());
-        QCOMPARE(QString::fromStdString(found.folder), folder);
-        QCOMPARE(QString::fromStdString(found.anchor), anchor);
-    }
-
-    // Two dashes are the game's; anything else waits until Qt has taken its own options.
     void optionsAreReadInOrder_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("request");
@@ -182,115 +91,6 @@ private slots:
         QFETCH(QString, unknown);
         Arguments a(arguments);
         QCOMPARE(QString::fromStdString(FirstUnknown(a.argc(), a.argv())), unknown);
-    }
-
-    // A fresh account has no ~/.local yet: every missing folder is made, for the owner only, and
-    // the game writes its files there and nowhere else.
-    void menuStartKeepsTheDataFilesInTheUserDataFolder() {
-        QTemporaryDir root;
-        const QString home = root.filePath("home");
-        const QString start = root.filePath("start");
-        QVERIFY(QDir().mkpath(home) && QDir().mkpath(start));
-        EnvironmentVariable h("HOME", home.toLocal8Bit());
-        EnvironmentVariable x("XDG_DATA_HOME", std::nullopt);
-        WorkingDirectory back;
-        QDir::setCurrent(start);
-
-        QVERIFY(EnterUserDataFolder());
-        const QString folder = home + "/.local/share/vermo";
-        QCOMPARE(QDir::currentPath(), folder);
-        for (const QString& made : {home + "/.local", home + "/.local/share", folder})
-            QCOMPARE(QFileInfo(made).permissions(), ownerOnly());
-
-        {
-            TForm1 Form1;
-            TForm2 Form2(&Form1);
-            TForm4 Form4(&Form1);
-            TForm3 Form3(&Form1);
-            Form1.attach(&Form2, &Form3, &Form4);
-            Form1.show();
-            Form1.close();
-        }
-        QVERIFY(QFile::exists(folder + "/vermo.set"));
-        QCOMPARE(QDir(start).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-        QCOMPARE(QDir(home).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-                 QStringList{".local"});
-    }
-
-    void existingFolderIsEnteredAsItIs() {
-        QTemporaryDir root;
-        const QString folder = root.filePath("data/vermo");
-        QVERIFY(QDir().mkpath(folder));
-        QFile kept(folder + "/vermo.sco");
-        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("x") == 1);
-        kept.close();
-        const auto permissions = QFileInfo(folder).permissions();
-        EnvironmentVariable x("XDG_DATA_HOME", root.filePath("data").toLocal8Bit());
-        WorkingDirectory back;
-
-        QVERIFY(EnterUserDataFolder());
-        QCOMPARE(QDir::currentPath(), folder);
-        QCOMPARE(QFileInfo(folder).permissions(), permissions);
-        QVERIFY(QFile::exists(folder + "/vermo.sco"));
-    }
-
-    // When the folder cannot be had, the game stays where it was started rather than failing.
-    void folderThatCannotBeMadeLeavesTheWorkingDirectory_data() {
-        QTest::addColumn<QString>("blocker");
-        QTest::newRow("a file where the folder should be") << "data/vermo";
-        QTest::newRow("a file where a parent should be") << "data";
-    }
-    void folderThatCannotBeMadeLeavesTheWorkingDirectory() {
-        QFETCH(QString, blocker);
-        QTemporaryDir root;
-        QDir().mkpath(QFileInfo(root.filePath(blocker)).path());
-        QFile file(root.filePath(blocker));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        EnvironmentVariable x("XDG_DATA_HOME", root.filePath("data").toLocal8Bit());
-        WorkingDirectory back;
-        const QString before = QDir::currentPath();
-
-        QVERIFY(!EnterUserDataFolder());
-        QCOMPARE(QDir::currentPath(), before);
-    }
-
-    // The folders below the anchor are made, the anchor never: a home folder that does not exist
-    // stays so, and the game stays where it was started, as when the folder cannot be made.
-    void foldersAreMadeBelowTheAnchorOnly_data() {
-        QTest::addColumn<QString>("home");
-        QTest::addColumn<QString>("xdgDataHome");
-        QTest::addColumn<QString>("folder");
-        QTest::newRow("missing home") << "gone" << QString() << QString();
-        QTest::newRow("XDG_DATA_HOME inside a missing home") << "gone"
-                                                             << "gone/.local/share" << QString();
-        QTest::newRow("XDG_DATA_HOME outside the home, its parent missing")
-            << "home"
-            << "gone/share" << QString();
-        QTest::newRow("XDG_DATA_HOME outside the home, its parent there") << "home"
-                                                                          << "other/share"
-                                                                          << "other/share/vermo";
-        QTest::newRow("XDG_DATA_HOME deep inside the home") << "home"
-                                                            << "home/a/b"
-                                                            << "home/a/b/vermo";
-    }
-    void foldersAreMadeBelowTheAnchorOnly() {
-        QFETCH(QString, home);
-        QFETCH(QString, xdgDataHome);
-        QFETCH(QString, folder);
-        QTemporaryDir root;
-        QVERIFY(QDir().mkpath(root.filePath("home")) && QDir().mkpath(root.filePath("other")));
-        EnvironmentVariable h("HOME", root.filePath(home).toLocal8Bit());
-        EnvironmentVariable x("XDG_DATA_HOME", xdgDataHome.isNull()
-                                                   ? std::nullopt
-                                                   : std::optional<QByteArray>(
-                                                         root.filePath(xdgDataHome).toLocal8Bit()));
-        WorkingDirectory back;
-        const QString before = QDir::currentPath();
-
-        QCOMPARE(EnterUserDataFolder(), !folder.isNull());
-        QCOMPARE(QDir::currentPath(), folder.isNull() ? before : root.filePath(folder));
-        QVERIFY(!QFileInfo::exists(root.filePath("gone")));
     }
 };
 

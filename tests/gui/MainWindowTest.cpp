@@ -550,6 +550,8 @@ private slots:
         using store::support::NotAFile;
         QFETCH(QString, fileName);
         QFETCH(NotAFile, entry);
+        if (!store::support::CanPlace(entry))
+            QSKIP("this system makes no such entry");
         const bool settings = fileName == QLatin1String("vermo.set");
         const QString otherName =
             settings ? QStringLiteral("vermo.sco") : QStringLiteral("vermo.set");

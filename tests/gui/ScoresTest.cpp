@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,7 +36,6 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <sys/stat.h>
 
 using namespace vermo;
 
@@ -661,16 +661,21 @@ private slots:
         QTest::newRow("a directory") << "directory";
     }
     void unreadableScoreFileIsNotReplaced() {
+        using store::support::NotAFile;
         QFETCH(QString, kind);
-        Program p([&](const QString& path) {
-            QVERIFY(kind == "fifo" ? mkfifo(QFile::encodeName(path).constData(), 0600) == 0
-                                   : QDir().mkdir(path));
-        });
+        const NotAFile entry = kind == "fifo" ? NotAFile::Fifo : NotAFile::Directory;
+        if (!store::support::CanPlace(entry))
+            QSKIP("this system makes no such entry");
+        Program p([&](const QString& path) { QVERIFY(store::support::Place(entry, path)); });
+        // What stands at the score file's name, kind and all.
+        const auto scoreEntry = [&] {
+            return store::support::Snapshot(p.dir.path()).filter(QRegularExpression("^vermo\\.sco "));
+        };
+        const QStringList before = scoreEntry();
+        QCOMPARE(before.size(), 1);
         QCOMPARE(p.table(), Default());
         p.Form1->close();
-        struct stat st {};
-        QCOMPARE(lstat(QFile::encodeName(p.scoreFile()).constData(), &st), 0);
-        QVERIFY(kind == "fifo" ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+        QCOMPARE(scoreEntry(), before);
     }
 
     // A line of millions of bytes shows cut to what fits its cell, worked out once, and stays

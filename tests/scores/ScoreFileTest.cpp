@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -85,6 +86,8 @@ struct BadFileCase {
     std::function<bool(const QString& path)> place;
     ScoreFileState state;
     qsizetype lines; // -1: whatever the decoded garbage splits into
+    // The kind of entry the row places, where it is not a file.
+    std::optional<NotAFile> kind = std::nullopt;
     friend void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -94,6 +97,8 @@ TEST_P(BadScoreFile, StartGoesOnAndNothingIsLost) {
     const BadFileCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath("vermo.sco");
+    if (c.kind && !store::support::CanPlace(*c.kind))
+        GTEST_SKIP() << "this system makes no such entry";
     ASSERT_TRUE(c.place(path));
     const QFileInfo before(path);
     // What the file decodes to under the key of its own last-write date.
@@ -155,10 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ScoreFileState::Loaded, 100000},
         BadFileCase{"a directory named vermo.sco",
                     [](const QString& p) { return store::support::Place(NotAFile::Directory, p); },
-                    ScoreFileState::Unreadable, 0},
+                    ScoreFileState::Unreadable, 0, NotAFile::Directory},
         BadFileCase{"a FIFO named vermo.sco",
                     [](const QString& p) { return store::support::Place(NotAFile::Fifo, p); },
-                    ScoreFileState::Unreadable, 0}),
+                    ScoreFileState::Unreadable, 0, NotAFile::Fifo}),
     testing::RowName<BadFileCase>);
 
 // Whatever stands at the name is looked at without following it: only nothing at all is absent,
@@ -176,6 +181,8 @@ TEST_P(ScoreFileEntry, DecidesWhetherTheCloseMayWrite) {
     const EntryCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath("vermo.sco");
+    if (!store::support::CanPlace(c.entry))
+        GTEST_SKIP() << "this system makes no such entry";
     if (!store::support::Place(c.entry, path)) {
         if (c.entry == NotAFile::Device)
             GTEST_SKIP() << "making a device node needs a privilege this run does not have";

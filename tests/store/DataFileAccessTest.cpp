@@ -1,10 +1,16 @@
 // The data files tried as a hostile or unlucky environment would: foreign entries under their
 // names, a file size limit, odd last-write times and a kill in the middle of the close.
+#include "ChildProcess.h"
 #include "DataFiles.h"
 #include "StoreTestSupport.h"
 #include "store/TextMode.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 

@@ -328,6 +328,8 @@ TEST(ScrambleFile, MissingDirectoryCreatesNothing) {
 }
 
 TEST(ScrambleFile, CutOffWriteKeepsOldFile) {
+    if (!support::FileSizeLimitsExist())
+        GTEST_SKIP() << "this system limits the size of no file";
     QTemporaryDir dir;
     const QString path = dir.filePath("vermo.sco");
     const QByteArray oldText = "Alice=120\n";
@@ -360,6 +362,8 @@ class UnscrambleWithoutRegularFile : public ::testing::TestWithParam<NoFileCase>
 TEST_P(UnscrambleWithoutRegularFile, GivesNothingAndTouchesNothing) {
     QTemporaryDir dir;
     const QString path = dir.filePath("vermo.sco");
+    if (!support::CanPlace(GetParam().entry))
+        GTEST_SKIP() << "this system makes no such entry";
     ASSERT_TRUE(support::Place(GetParam().entry, path));
     const QStringList before = Entries(dir.path());
 

@@ -67,6 +67,8 @@ TEST(SettingsFile, RoundTripsAndLoadingRescramblesUnderToday) {
 }
 
 TEST(SettingsFile, CutOffSaveKeepsOldSettings) {
+    if (!support::FileSizeLimitsExist())
+        GTEST_SKIP() << "this system limits the size of no file";
     QTemporaryDir dir;
     const QString path = dir.filePath("vermo.set");
     ASSERT_TRUE(SaveSettingsFile(path, kChosen, FixedCalendar(At(2024, 3, 8))));
@@ -388,6 +390,8 @@ class LoadWithoutRegularFile : public ::testing::TestWithParam<NoFileCase> {};
 TEST_P(LoadWithoutRegularFile, ChangesNothing) {
     QTemporaryDir dir;
     const QString path = dir.filePath("vermo.set");
+    if (!support::CanPlace(GetParam().entry))
+        GTEST_SKIP() << "this system makes no such entry";
     ASSERT_TRUE(support::Place(GetParam().entry, path));
     const QStringList before = Entries(dir.path());
 

@@ -14,18 +14,8 @@
 #include <QStringList>
 #include <QTime>
 
-#include <csignal>
-#include <cstring>
-#include <functional>
+#include <memory>
 #include <ostream>
-#include <string>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 inline void PrintTo(const QDateTime& moment, std::ostream* os) {
     *os << moment.toString(Qt::ISODateWithMs).toStdString();
@@ -84,78 +74,18 @@ inline QString Elsewhere(const QString& path) {
     return QFileInfo(path).dir().filePath(QStringLiteral("elsewhere"));
 }
 
+// Whether this system can put such an entry at a name at all: Windows keeps no pipe, socket or
+// device in a folder, and a program may make links there only with a privilege (under Wine, not
+// at all).
+bool CanPlace(NotAFile what);
+
 // False when it could not be placed; for a device that is a missing privilege, not a fault.
-inline bool Place(NotAFile what, const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    const QString elsewhere = Elsewhere(path);
-    const auto linkTo = [&](const QString& target) {
-        return QDir().mkpath(elsewhere) &&
-               symlink(QFile::encodeName(target).constData(), native.constData()) == 0;
-    };
-    switch (what) {
-    case NotAFile::Missing:
-        return !QFileInfo::exists(path);
-    case NotAFile::Directory:
-        return QDir().mkdir(path);
-    case NotAFile::Fifo:
-        return mkfifo(native.constData(), 0600) == 0;
-    case NotAFile::LinkToFile: {
-        const QString own = elsewhere + QStringLiteral("/own-file");
-        return QDir().mkpath(elsewhere) && WriteBytes(own, "a file of the player's own\n") &&
-               linkTo(own);
-    }
-    case NotAFile::DanglingLink:
-        return linkTo(elsewhere + QStringLiteral("/not-yet"));
-    case NotAFile::LinkToDirectory:
-        return linkTo(elsewhere);
-    case NotAFile::Socket: {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (size_t(native.size()) >= sizeof address.sun_path)
-            return false;
-        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool bound =
-            fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-        if (fd >= 0)
-            close(fd);
-        return bound;
-    }
-    case NotAFile::Device: // the null device's numbers
-        return mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
-    }
-    return false;
-}
+bool Place(NotAFile what, const QString& path);
 
 // Everything under a directory, links not followed: each entry's kind, where a link points, and a
-// regular file's bytes and last-write time to the nanosecond. Equal before and after means that
-// nothing was written, replaced, created or left behind.
-inline QStringList Snapshot(const QString& dir) {
-    QStringList lines;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st {};
-        QString line = QDir(dir).relativeFilePath(path);
-        if (lstat(QFile::encodeName(path).constData(), &st) != 0) {
-            lines << line + QStringLiteral(" vanished");
-            continue;
-        }
-        line += QStringLiteral(" mode %1").arg(st.st_mode, 0, 8);
-        if (S_ISLNK(st.st_mode))
-            line += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
-        if (S_ISREG(st.st_mode)) {
-            QFile file(path);
-            line += QStringLiteral(" %1.%2 ").arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec) +
-                    QString::fromLatin1(
-                        (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>").toHex());
-        }
-        lines << line;
-    }
-    lines.sort();
-    return lines;
-}
+// regular file's bytes and last-write time to the finest step the system keeps. Equal before and
+// after means that nothing was written, replaced, created or left behind.
+QStringList Snapshot(const QString& dir);
 
 // Everything in a directory, hidden entries included, so a stray temporary file shows up.
 inline QStringList Entries(const QString& dir) {
@@ -163,51 +93,24 @@ inline QStringList Entries(const QString& dir) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Runs `body` in a child process and gives its wait status.
-inline int InChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return -1;
-    return status;
-}
+// Whether the system can limit the size of the files a process writes (Linux can, Windows cannot).
+bool FileSizeLimitsExist();
 
-inline std::string Describe(int status) {
-    if (WIFSIGNALED(status))
-        return "ended by signal " + std::to_string(WTERMSIG(status));
-    if (WIFEXITED(status))
-        return "exit code " + std::to_string(WEXITSTATUS(status));
-    return "wait status " + std::to_string(status);
-}
-
-// Makes writes beyond `bytes` fail with EFBIG for as long as it lives. Tests run as root, where
-// permission bits stop no write, so this is how a disk that fills up mid-write is staged.
+// Makes writes beyond `bytes` fail for as long as it lives, where FileSizeLimitsExist. Tests run as
+// root, where permission bits stop no write, so this is how a disk that fills up mid-write is
+// staged.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        if (getrlimit(RLIMIT_FSIZE, &old_) != 0)
-            return;
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = old_;
-        limited.rlim_cur = bytes;
-        active_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        if (oldHandler_ == SIG_ERR)
-            return;
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
     bool active() const { return active_; }
 
 private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = SIG_ERR;
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
     bool active_ = false;
 };
 
