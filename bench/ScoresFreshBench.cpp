@@ -14,6 +14,7 @@
 // stall_ms, the longest the event loop stood still between the first frame and the table; f4_ms,
 // F4 until the grid is painted; close_ms, the close. Then rss_kb after the table arrived,
 // peak_kb, and file_bytes.
+#include "ProcessStats.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "scores/Unit4.h"
@@ -24,7 +25,6 @@
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QTableView>
 #include <QTimer>
@@ -43,17 +43,6 @@ std::int64_t now() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
-
-// A field of /proc/self/status in kB.
-long statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
 }
 
 // Runs the event loop until the widget has been painted and that paint handled.
@@ -128,7 +117,7 @@ int run(int argc, char** argv, std::int64_t start) {
         beat.start(1);
         loop.exec();
     }
-    const long rss = statusKb("VmRSS:");
+    const long rss = ResidentKb();
 
     std::int64_t f4Ms = 0;
     if (f4) {
@@ -143,7 +132,7 @@ int run(int argc, char** argv, std::int64_t start) {
                 "close_ms=%.3f rss_kb=%ld peak_kb=%ld file_bytes=%lld rows=%d\n",
                 double(firstFrame - start) / 1e6, double(tableAt - start) / 1e6,
                 double(shown - showing) / 1e6, double(stall) / 1e6, double(f4Ms) / 1e6,
-                double(closed - closing) / 1e6, rss, statusKb("VmHWM:"), (long long)fileBytes,
+                double(closed - closing) / 1e6, rss, PeakResidentKb(), (long long)fileBytes,
                 table->rowCount());
     std::fflush(stdout);
     std::_Exit(0);

@@ -64,8 +64,10 @@ std::int64_t otherCpu(const QByteArray& pid) {
 // The sequence number of the next X request, to count the requests sent in between.
 std::int64_t xRequests() {
 #ifdef VERMO_BENCH_XCB
+    // Qt answers with the interface on every platform; only on X does it hold a connection.
     if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
-        return xcb_no_operation(x11->connection()).sequence;
+        if (xcb_connection_t* connection = x11->connection())
+            return xcb_no_operation(connection).sequence;
 #endif
     return -1;
 }
