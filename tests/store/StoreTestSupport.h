@@ -82,10 +82,23 @@ bool CanPlace(NotAFile what);
 // False when it could not be placed; for a device that is a missing privilege, not a fault.
 bool Place(NotAFile what, const QString& path);
 
+// One entry as Snapshot below lists it, by the system's own means, or "vanished".
+QString DescribeEntry(const QString& path);
+
 // Everything under a directory, links not followed: each entry's kind, where a link points, and a
 // regular file's bytes and last-write time to the finest step the system keeps. Equal before and
 // after means that nothing was written, replaced, created or left behind.
-QStringList Snapshot(const QString& dir);
+inline QStringList Snapshot(const QString& dir) {
+    QStringList lines;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        lines << QDir(dir).relativeFilePath(path) + QLatin1Char(' ') + DescribeEntry(path);
+    }
+    lines.sort();
+    return lines;
+}
 
 // Everything in a directory, hidden entries included, so a stray temporary file shows up.
 inline QStringList Entries(const QString& dir) {

@@ -58,31 +58,17 @@ bool Place(NotAFile what, const QString& path) {
     return false;
 }
 
-QStringList Snapshot(const QString& dir) {
-    QStringList lines;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st {};
-        QString line = QDir(dir).relativeFilePath(path);
-        if (lstat(QFile::encodeName(path).constData(), &st) != 0) {
-            lines << line + QStringLiteral(" vanished");
-            continue;
-        }
-        line += QStringLiteral(" mode %1").arg(st.st_mode, 0, 8);
-        if (S_ISLNK(st.st_mode))
-            line += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
-        if (S_ISREG(st.st_mode)) {
-            QFile file(path);
-            line += QStringLiteral(" %1.%2 ").arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec) +
-                    QString::fromLatin1(
-                        (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>").toHex());
-        }
-        lines << line;
-    }
-    lines.sort();
-    return lines;
+QString DescribeEntry(const QString& path) {
+    struct stat st {};
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("vanished");
+    QString line = QStringLiteral("mode %1").arg(st.st_mode, 0, 8);
+    if (S_ISLNK(st.st_mode))
+        line += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
+    if (S_ISREG(st.st_mode))
+        line += QStringLiteral(" %1.%2 ").arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec) +
+                QString::fromLatin1(ReadBytes(path).toHex());
+    return line;
 }
 
 bool FileSizeLimitsExist() {

@@ -21,34 +21,20 @@ bool Place(NotAFile what, const QString& path) {
     }
 }
 
-QStringList Snapshot(const QString& dir) {
-    QStringList lines;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QString line = QDir(dir).relativeFilePath(path);
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (!::GetFileAttributesExW(QDir::toNativeSeparators(path).toStdWString().c_str(),
-                                    GetFileExInfoStandard, &data)) {
-            lines << line + QStringLiteral(" vanished");
-            continue;
-        }
-        // The attributes tell a directory, a reparse point and the read-only mark apart.
-        line += QStringLiteral(" attributes %1").arg(data.dwFileAttributes, 0, 16);
-        constexpr DWORD notAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-        if (!(data.dwFileAttributes & notAFile)) {
-            QFile file(path);
-            const quint64 time = quint64(data.ftLastWriteTime.dwHighDateTime) << 32 |
-                                 data.ftLastWriteTime.dwLowDateTime;
-            line += QStringLiteral(" %1 ").arg(time) +
-                    QString::fromLatin1(
-                        (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>").toHex());
-        }
-        lines << line;
+QString DescribeEntry(const QString& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(QDir::toNativeSeparators(path).toStdWString().c_str(),
+                                GetFileExInfoStandard, &data))
+        return QStringLiteral("vanished");
+    // The attributes tell a directory, a reparse point and the read-only mark apart.
+    QString line = QStringLiteral("attributes %1").arg(data.dwFileAttributes, 0, 16);
+    constexpr DWORD notAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if (!(data.dwFileAttributes & notAFile)) {
+        const quint64 time = quint64(data.ftLastWriteTime.dwHighDateTime) << 32 |
+                             data.ftLastWriteTime.dwLowDateTime;
+        line += QStringLiteral(" %1 ").arg(time) + QString::fromLatin1(ReadBytes(path).toHex());
     }
-    lines.sort();
-    return lines;
+    return line;
 }
 
 bool FileSizeLimitsExist() {
