@@ -283,6 +283,32 @@ std::optional<std::vector<QRect>> runsOf(std::vector<Cell>& cells, Left left, To
     return best;
 }
 
+// Calls `take` with each cell of the span [cx0, cx1] x [cy0, cy1] that holds a square, until it
+// answers false. A vermo shorter than the span has cells is read from its chain, so a new game on a
+// large board reads no grid; otherwise the grid row by row, from the top, where every occupied cell
+// is marked but the start cell, which stays unmarked while the first square stands on it as the
+// tail.
+template <typename Take>
+void ForEachSquare(const Game& game, int cx0, int cx1, int cy0, int cy1, Take&& take) {
+    const auto inSpan = [&](Cell c) {
+        return c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1;
+    };
+    const std::int64_t cells = std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
+    if (std::int64_t(game.Chain.size()) < cells) {
+        for (const Cell c : game.Chain)
+            if (inSpan(c) && !take(c))
+                return;
+        return;
+    }
+    const Cell tail = game.Chain.front();
+    if (game.Board.at(tail) == 0 && inSpan(tail) && !take(tail))
+        return;
+    for (int y = cy0; y <= cy1; ++y)
+        for (int x = cx0; x <= cx1; ++x)
+            if (game.Board.at(x, y) != 0 && !take(Cell{x, y}))
+                return;
+}
+
 } // namespace
 
 BoardView::BoardView(const Game& state, QWidget* parent) : QWidget(parent), game(state) {
@@ -426,25 +452,11 @@ std::optional<QRegion> BoardView::changedByJump(BoardPoint from, const QRect& ma
     for (const BoardPoint origin : {from, viewOrigin}) {
         const auto [cx0, cx1] = cellSpan(g, origin.x, origin.x + width() - 1, game.BoardWidth);
         const auto [cy0, cy1] = cellSpan(g, origin.y, origin.y + height() - 1, game.BoardHeight);
-        const auto inView = [&](Cell c) {
-            return c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1;
-        };
         std::vector<Cell> squares;
-        const std::int64_t cellsInView =
-            std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
-        if (std::int64_t(game.Chain.size()) < cellsInView) {
-            for (const Cell c : game.Chain)
-                if (inView(c) && squares.size() <= MostJumpSquares)
-                    squares.push_back(c);
-        } else {
-            // The start cell stays unmarked while the first square stands on it as the tail.
-            if (inView(game.Chain.front()))
-                squares.push_back(game.Chain.front());
-            for (int y = cy0; y <= cy1 && squares.size() <= MostJumpSquares; ++y)
-                for (int x = cx0; x <= cx1; ++x)
-                    if (game.Board.at(x, y) != 0)
-                        squares.push_back({x, y});
-        }
+        ForEachSquare(game, cx0, cx1, cy0, cy1, [&](Cell c) {
+            squares.push_back(c);
+            return squares.size() <= MostJumpSquares;
+        });
         if (squares.size() > MostJumpSquares)
             return std::nullopt;
         squares.push_back({game.FoodX, game.FoodY});
@@ -604,30 +616,14 @@ void BoardView::paintArea(QPainter& painter, const QRect& area) {
     const bool inPlay = !game.Board.empty() && !game.Chain.empty();
     // The food lies under a square on the same cell.
     const QRect foodSquare = inPlay ? squareAt({game.FoodX, game.FoodY}) : QRect();
-    // Every occupied cell holds a square, but for the start cell, which stays unmarked while the
-    // first square still stands on it as the tail. A short vermo in a large area is drawn from its
-    // chain instead, so a new game on a large board paints its view without reading the grid. The
-    // grid gives them row by row, from the top.
     auto eachVermoSquare = [&](auto&& draw) {
         if (!inPlay)
             return;
-        auto at = [&](Cell c) {
+        ForEachSquare(game, cx0, cx1, cy0, cy1, [&](Cell c) {
             if (const QRect r = squareAt(c); !r.isEmpty())
                 draw(r);
-        };
-        if (std::int64_t(game.Chain.size()) < cellsInArea) {
-            for (const Cell c : game.Chain)
-                if (c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1)
-                    at(c);
-        } else {
-            const Cell tail = game.Chain.front();
-            if (game.Board.at(tail) == 0)
-                at(tail);
-            for (int y = cy0; y <= cy1; ++y)
-                for (int x = cx0; x <= cx1; ++x)
-                    if (game.Board.at(x, y) != 0)
-                        at({x, y});
-        }
+            return true;
+        });
     };
 
     if (!large) {

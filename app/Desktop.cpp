@@ -1,12 +1,8 @@
 #include "app/Desktop.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
 #include <QtGlobal>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>

@@ -65,13 +65,13 @@ void ScoreFileLoader::Load(const QString& path, Failure failed) {
             receiver.get(),
             [this, report] {
                 joinWorker();
-                // A load stopped at the close is not taken.
-                if (stopping)
-                    return;
-                try {
-                    report();
-                } catch (...) {
-                    fail(LoadFailure(std::current_exception()));
+                // A load stopped at the close is not taken, but whoever waits for it is let go.
+                if (!stopping) {
+                    try {
+                        report();
+                    } catch (...) {
+                        fail(LoadFailure(std::current_exception()));
+                    }
                 }
                 if (onDone)
                     onDone();

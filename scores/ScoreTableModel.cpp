@@ -25,7 +25,7 @@ QString LineText(QByteArrayView line, QByteArrayView part) {
 
 QString LineTextStart(QByteArrayView line, QByteArrayView part, qsizetype chars) {
     if (!line.isValidUtf8())
-        return QString::fromLatin1(part.first(std::min(part.size(), chars)));
+        return EightBitText(part.first(std::min(part.size(), chars)));
     qsizetype cut = std::min(part.size(), chars * MaxUtf8Bytes);
     // Back to the first byte of a character.
     while (cut > 0 && cut < part.size() && (static_cast<unsigned char>(part[cut]) & 0xC0) == 0x80)

@@ -67,6 +67,7 @@ bool Announcement::eventFilter(QObject* watched, QEvent* event) {
             for (QWidget* notice : notices)
                 notice->hide();
             waiting.clear();
+            pending.clear();
         }
     }
     return QObject::eventFilter(watched, event);
