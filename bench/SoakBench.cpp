@@ -3,33 +3,18 @@
 // intervals: once the window is up it must stay flat. A game that ends starts again at once.
 //
 //   soak_bench [minutes, default 10] [seconds between samples, default 30]
+#include "ProcessStats.h"
 #include "app/BoardView.h"
 #include "app/Unit1.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
 using namespace vermo;
-
-namespace {
-
-// Resident set size in KiB, as the kernel reports it.
-long ResidentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -72,7 +57,7 @@ int main(int argc, char** argv) {
                 "board_px");
     const auto sample = [&] {
         std::printf("%8.0f %10ld %10ld %8d %6ld %5dx%d\n", double(clock.elapsed()) / 1000,
-                    ResidentKiB(), moves, game.Length, games, form.Panel1->width(),
+                    ResidentKb(), moves, game.Length, games, form.Panel1->width(),
                     form.Panel1->height());
         std::fflush(stdout);
     };

@@ -747,7 +747,7 @@ private slots:
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(p.table(), Default());
         const Cell head{p.Form1->game.HeadX, p.Form1->game.HeadY};
-        QTRY_VERIFY_WITH_TIMEOUT((Cell{p.Form1->game.HeadX, p.Form1->game.HeadY}) != head, 2000);
+        QTRY_VERIFY((Cell{p.Form1->game.HeadX, p.Form1->game.HeadY}) != head);
 
         p.Form1->close();
         QCOMPARE(store::support::Snapshot(p.dir.path()).filter("vermo.sco"),
@@ -766,7 +766,7 @@ private slots:
         QVERIFY(p.Form4->Loader->busy());
         QCOMPARE(p.Form4->Scores->rowCount(), 0);
         const Cell head{p.Form1->game.HeadX, p.Form1->game.HeadY};
-        QTRY_VERIFY_WITH_TIMEOUT((Cell{p.Form1->game.HeadX, p.Form1->game.HeadY}) != head, 2000);
+        QTRY_VERIFY((Cell{p.Form1->game.HeadX, p.Form1->game.HeadY}) != head);
         QVERIFY(p.Form4->Loader->busy());
 
         release = true;

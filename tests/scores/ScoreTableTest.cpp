@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -106,11 +108,14 @@ const QByteArray kDefaultText = "Player1=9000\nPlayer2=8100\nPlayer3=7200\nPlaye
                                 "Player5=5400\nPlayer6=4500\nPlayer7=3600\nPlayer8=2700\n"
                                 "Player9=1800\nPlayer10=900\n";
 
-// The default text with `from` replaced by `to` once.
+// The default text with `from` replaced by `to` once. A `from` mistyped alike in a case's input
+// and its expectation would make both the same placeholder, so it stops the run instead.
 QByteArray DefaultWith(const QByteArray& from, const QByteArray& to) {
     QByteArray text = kDefaultText;
     const qsizetype at = text.indexOf(from);
-    return at < 0 ? "<no such text>" : text.replace(at, from.size(), to);
+    if (at < 0)
+        std::abort();
+    return text.replace(at, from.size(), to);
 }
 
 INSTANTIATE_TEST_SUITE_P(

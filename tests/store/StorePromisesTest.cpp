@@ -1,7 +1,6 @@
 // What a save or a load promises when something happens between two of its steps: another entry
 // put at the name, a system call failing, another instance starting. Each is forced through the
 // store's seam at that very moment instead of hoped for.
-#include "ChildProcess.h"
 #include "DataFiles.h"
 #include "StoreTestSupport.h"
 #include "store/Seam.h"
