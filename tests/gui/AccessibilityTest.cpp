@@ -93,15 +93,19 @@ private:
     QStringList heard;
 };
 
-// The window active with what its start said heard, the vermo heading right and the food out of
-// its way.
+// The vermo heading right and the food out of its way.
+void HeadingRight(TForm1& f) {
+    f.game.Direction = Right;
+    f.game.FoodX = 1;
+    f.game.FoodY = 1;
+}
+
+// The window active with what its start said heard, the vermo heading right.
 bool Settled(TForm1& f, Notifications& notifications) {
     if (!QTest::qWaitForWindowActive(&f))
         return false;
     notifications.said();
-    f.game.Direction = Right;
-    f.game.FoodX = 1;
-    f.game.FoodY = 1;
+    HeadingRight(f);
     return true;
 }
 
@@ -164,9 +168,7 @@ private slots:
         TForm1& f = *p.Form1;
         const QString before = f.Panel1->accessibleDescription();
         QCOMPARE(before, QStringLiteral("25 columns by 25 rows, length 1, score 0"));
-        f.game.Direction = Right;
-        f.game.FoodX = 1;
-        f.game.FoodY = 1;
+        HeadingRight(f);
         f.Timer1Timer();
         f.Timer1Timer();
         QVERIFY(f.Panel1->accessibleDescription().isSharedWith(before));

@@ -36,7 +36,7 @@ using store::support::WriteBytes;
 const QDateTime kWritten = At(2024, 3, 8, 22);
 const QDateTime kToday = At(2024, 3, 9, 7, 15);
 
-// The table's text as the scrambler sees it, with LF for each CR LF.
+// The table's text as the scrambler sees it, each line ended by LF.
 QByteArray Plain(const QList<QByteArray>& lines) {
     return ScoreTable(lines).Text();
 }

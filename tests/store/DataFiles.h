@@ -7,7 +7,6 @@
 #include "scores/ScoreTable.h"
 #include "store/Scrambler.h"
 #include "store/SettingsFile.h"
-#include "store/TextMode.h"
 
 #include <QByteArray>
 #include <QList>
@@ -71,9 +70,9 @@ namespace scores {
 inline const QList<QByteArray> kOld{"Ren\xE9=9000", "Bo=4100", "Al=1=2"};
 inline const QList<QByteArray> kNew = ScoreTable::DefaultLines();
 
-// The table's text as the scrambler sees it, with LF for each CR LF.
+// The table's text as the scrambler sees it, each line ended by LF.
 inline QByteArray Plain(const QList<QByteArray>& lines) {
-    return FromTextMode(ScoreTable(lines).Text());
+    return ScoreTable(lines).Text();
 }
 
 inline bool Save(const QString& path, bool newContent, const Calendar& cal) {

@@ -3,6 +3,7 @@
 // day of a last-write time and the user's short date format. Runs under Wine with TZ=XST-5 (five
 // hours east of UTC, no daylight saving time), so a local day differs from the UTC day for five
 // hours of each day; the tests that change the user's date format run alone.
+#include "StoreTestSupport.h"
 #include "StoreTexts.h"
 #include "store/FileSystem.h"
 #include "store/Scrambler.h"
@@ -27,17 +28,14 @@
 namespace vermo::store {
 namespace {
 
+using support::Entries;
+using support::ReadBytes;
 using test::kNew;
 using test::kOld;
 
 
 std::wstring Native(const QString& path) {
     return QDir::toNativeSeparators(path).toStdWString();
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 // The last-write time to the 100-nanosecond step, as Windows keeps it.
@@ -57,12 +55,6 @@ bool SetLastWriteUtc(const QString& path, const QDateTime& utc) {
     if (h != INVALID_HANDLE_VALUE)
         ::CloseHandle(h);
     return set;
-}
-
-// Everything in a folder, hidden entries included, so a stray temporary file shows up.
-QStringList Entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
 }
 
 // A calendar of the user's own short date format, at a fixed moment.
