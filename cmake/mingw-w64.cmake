@@ -17,3 +17,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Built programs run under Wine: cmake/Windows.cmake sets the emulator, with the DLLs' paths.
+
+# Qt for Windows runs the host's own Qt tools (moc, rcc, uic): Debian's, of the same version.
+set(QT_HOST_PATH /usr CACHE PATH "Where the host's Qt lives")
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "The host Qt's CMake packages")
