@@ -1,5 +1,8 @@
 #include "app/Desktop.h"
 
+#include "app/Console.h"
+#include "app/UserData.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -10,22 +13,36 @@
 
 namespace vermo {
 
+namespace {
+
+// Whether argv[i] may be one of Qt's own options, which may take the next argument as its value.
+bool TakesItsNext(int i, char** argv) {
+    const std::string_view a = argv[i];
+    return i > 0 && a.size() > 1 && a[0] == '-' && a[1] != '-';
+}
+
+} // namespace
+
 Options ReadOptions(int argc, char** argv) {
     Options options;
+    const auto decided = [&options](Options::Request request, std::string_view unknown = {}) {
+        options.request = request;
+        options.unknown = unknown;
+        return options;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == UserDataOption) {
             options.userData = true;
-        } else if (a == "--help") {
-            options.request = Options::Request::Help;
-            return options;
-        } else if (a == "--version") {
-            options.request = Options::Request::Version;
-            return options;
+        } else if (a == "--help" || a == "-h") {
+            return decided(Options::Request::Help);
+        } else if (a == "--version" || a == "-v") {
+            return decided(Options::Request::Version);
         } else if (a.starts_with("--")) {
-            options.request = Options::Request::Unknown;
-            options.unknown = a;
-            return options;
+            return decided(Options::Request::Unknown, a);
+        } else if (!a.starts_with('-') && !TakesItsNext(i - 1, argv)) {
+            // Qt takes a word only as the value of its own one-dash option just before it.
+            return decided(Options::Request::Unknown, a);
         }
     }
     return options;
@@ -41,19 +58,17 @@ std::string FirstUnknown(int argc, char** argv) {
 std::string UsageText() {
     return "Usage: vermo [--user-data]\n"
            "Steer the vermo, a chain of squares, over a walled grid to eat the food.\n"
-           "\n"
-           "  --user-data  keep the data files in $XDG_DATA_HOME/vermo (by default\n"
-           "               ~/.local/share/vermo) instead of the current directory\n"
-           "  --help       print this help and exit\n"
-           "  --version    print the version and exit\n"
+           "\n" +
+           UserDataUsage() +
+           "  -h, --help     print this help and exit\n"
+           "  -v, --version  print the version and exit\n"
            "\n"
            "Files: vermo.set (the settings) and vermo.sco (the high scores), read at the\n"
            "start and written when the game closes.\n"
            "Keys: the arrow keys steer; F2 new game, F3 pause, F4 high scores,\n"
            "F5 demonstration, Q exit; W, S, N, P, L, F, A, B and D change the settings;\n"
-           "H help, F1 about.\n"
-           "\n"
-           "More in the manual page: man 6 vermo\n";
+           "H help, F1 about.\n" +
+           FurtherReading();
 }
 
 std::string VersionText() {

@@ -10,8 +10,8 @@ inline constexpr const char* AppId = "io.github.vermo.Vermo";
 // The option the desktop entry starts the game with.
 inline constexpr const char* UserDataOption = "--user-data";
 
-// What the command line asks for. The game's own options are spelt with two dashes; Qt's own
-// (one dash, such as -platform or -session) are left to Qt.
+// What the command line asks for. The game's own options are spelt with two dashes, and -h and -v
+// are --help and --version; Qt's own (one dash, such as -platform or -session) are left to Qt.
 struct Options {
     enum class Request { Play, Help, Version, Unknown };
     Request request = Request::Play;
@@ -20,15 +20,18 @@ struct Options {
     std::string unknown;
 };
 
-// Reads the arguments in order; the first of --help, --version or an unknown two-dash option
-// decides. Arguments without two dashes are judged after Qt has taken its own, by FirstUnknown.
+// Reads the arguments in order, before any display is asked for; the first of --help, --version,
+// an unknown two-dash option or a word that no one-dash option stands before decides. The
+// one-dash options and the words after them are judged after Qt has taken its own, by
+// FirstUnknown.
 Options ReadOptions(int argc, char** argv);
 
 // The first argument that is neither the game's nor taken by Qt (which removes its own from argv
 // as the application object is made); empty when there is none.
 std::string FirstUnknown(int argc, char** argv);
 
-// What --help prints: the option, the files, the keys and the manual page.
+// What --help prints: the options, the files, the keys and, where the system has one, the
+// manual page.
 std::string UsageText();
 // What --version prints: "vermo" and the version, on one line.
 std::string VersionText();

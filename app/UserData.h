@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace vermo {
 
 // The per-user folder that a start from the menu (--user-data) keeps the data files in, so they
@@ -10,5 +12,8 @@ namespace vermo {
 // Makes the folder where it is missing and makes it the working directory. Returns false, and
 // stays where it is, when that cannot be done.
 bool EnterUserDataFolder();
+
+// The usage's lines for --user-data, which name that folder as the system's users know it.
+std::string UserDataUsage();
 
 } // namespace vermo

@@ -62,4 +62,9 @@ bool EnterUserDataFolder() {
     return QFileInfo(folder).isDir() && QDir::setCurrent(folder);
 }
 
+std::string UserDataUsage() {
+    return "  --user-data    keep the data files in $XDG_DATA_HOME/vermo (by default\n"
+           "                 ~/.local/share/vermo) instead of the current directory\n";
+}
+
 } // namespace vermo

@@ -18,4 +18,9 @@ bool EnterUserDataFolder() {
     return QFileInfo(folder).isDir() && QDir::setCurrent(folder);
 }
 
+std::string UserDataUsage() {
+    return "  --user-data    keep the data files in %APPDATA%\\Vermo instead of the\n"
+           "                 current directory\n";
+}
+
 } // namespace vermo

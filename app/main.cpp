@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/CloseRequests.h"
+#include "app/Console.h"
 #include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "app/UserData.h"
@@ -9,7 +10,6 @@
 #include "windows/Unit3.h"
 
 #include <QIcon>
-#include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
@@ -18,13 +18,13 @@ int main(int argc, char** argv) {
     const Options options = ReadOptions(argc, argv);
     switch (options.request) {
     case Options::Request::Help:
-        std::fputs(UsageText().c_str(), stdout);
+        Tell(Channel::Output, UsageText());
         return 0;
     case Options::Request::Version:
-        std::fputs(VersionText().c_str(), stdout);
+        Tell(Channel::Output, VersionText());
         return 0;
     case Options::Request::Unknown:
-        std::fputs(UnknownArgumentText(options.unknown).c_str(), stderr);
+        Tell(Channel::Error, UnknownArgumentText(options.unknown));
         return 2;
     case Options::Request::Play:
         break;
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     DisplayOpened();
     if (const std::string left = FirstUnknown(argc, argv); !left.empty()) {
-        std::fputs(UnknownArgumentText(left).c_str(), stderr);
+        Tell(Channel::Error, UnknownArgumentText(left));
         return 2;
     }
     // Started from the applications menu, the data files go to the per-user data folder instead

@@ -2,6 +2,7 @@
 ;   VERSION   the game's version, e.g. 1.4
 ;   FILES     an include file of the program's files (File and Delete lines, written by pack)
 ;   OUTFILE   the installer to write
+;   ICON      the game's icon, which the installer and the uninstaller carry too
 ; An administrator installs for every user under Program Files; anyone else for themselves under
 ; their own programs folder. /AllUsers and /CurrentUser choose on the command line, /S installs
 ; without asking.
@@ -13,6 +14,7 @@ ManifestDPIAware true
 !define APP Vermo
 !define UNINSTKEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
 !define SETTINGSKEY "Software\${APP}"
+!define PUBLISHER "Vermo developers"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
@@ -23,8 +25,12 @@ ManifestDPIAware true
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallFolder"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${SETTINGSKEY}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallFolder"
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !include MultiUser.nsh
 !include MUI2.nsh
+!include FileFunc.nsh
+!include LogicLib.nsh
 
 Name "${APP} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -34,6 +40,7 @@ VIAddVersionKey ProductName "${APP}"
 VIAddVersionKey ProductVersion "${VERSION}"
 VIAddVersionKey FileDescription "${APP} ${VERSION} Setup"
 VIAddVersionKey FileVersion "${VERSION}"
+VIAddVersionKey CompanyName "${PUBLISHER}"
 VIAddVersionKey LegalCopyright ""
 
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
@@ -41,6 +48,7 @@ VIAddVersionKey LegalCopyright ""
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\vermo.exe"
 !define MUI_FINISHPAGE_RUN_PARAMETERS "--user-data"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishShow
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -48,6 +56,17 @@ VIAddVersionKey LegalCopyright ""
 
 Function .onInit
   !insertmacro MULTIUSER_INIT
+FunctionEnd
+
+; The box that starts the game starts it as this process. Run with an administrator's rights (every
+; install for all users, and an administrator's own), that would be the game run as the
+; administrator, with that account's data folder, so such an install offers no box at all.
+Function FinishShow
+  ${If} $MultiUser.Privileges == "Admin"
+  ${OrIf} $MultiUser.Privileges == "Power"
+    ${NSD_Uncheck} $mui.FinishPage.Run
+    ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -68,12 +87,16 @@ Section
   WriteRegStr SHCTX "${SETTINGSKEY}" "InstallFolder" "$INSTDIR"
   WriteRegStr SHCTX "${UNINSTKEY}" "DisplayName" "${APP}"
   WriteRegStr SHCTX "${UNINSTKEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr SHCTX "${UNINSTKEY}" "DisplayIcon" "$INSTDIR\vermo.exe"
+  WriteRegStr SHCTX "${UNINSTKEY}" "DisplayIcon" "$INSTDIR\vermo.exe,0"
+  WriteRegStr SHCTX "${UNINSTKEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr SHCTX "${UNINSTKEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr SHCTX "${UNINSTKEY}" "UninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode'
   WriteRegStr SHCTX "${UNINSTKEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S'
   WriteRegDWORD SHCTX "${UNINSTKEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTKEY}" "NoRepair" 1
+  ; In KiB, as Apps & features reads it.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD SHCTX "${UNINSTKEY}" "EstimatedSize" $0
 SectionEnd
 
 ; Only what the installer put there goes: the player's scores and settings live in their own

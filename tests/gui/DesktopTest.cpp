@@ -64,6 +64,21 @@ private slots:
             << QStringList{"vermo", "--"} << int(R::Unknown) << false << "--";
         QTest::newRow("one dash and plain words are left to Qt")
             << QStringList{"vermo", "-x", "word"} << int(R::Play) << false << "";
+        QTest::newRow("short help") << QStringList{"vermo", "-h"} << int(R::Help) << false << "";
+        QTest::newRow("short version")
+            << QStringList{"vermo", "--user-data", "-v"} << int(R::Version) << true << "";
+        QTest::newRow("a short help wins over a later unknown option")
+            << QStringList{"vermo", "-h", "--bogus"} << int(R::Help) << false << "";
+        QTest::newRow("a one-dash word longer than -h is Qt's")
+            << QStringList{"vermo", "-help"} << int(R::Play) << false << "";
+        // The order of checks: a word no option can take is refused before a display is opened.
+        QTest::newRow("a word after the data option")
+            << QStringList{"vermo", "--user-data", "extra"} << int(R::Unknown) << true << "extra";
+        QTest::newRow("a word first wins over a later help")
+            << QStringList{"vermo", "scores", "--help"} << int(R::Unknown) << false << "scores";
+        QTest::newRow("a word after a Qt option's value")
+            << QStringList{"vermo", "-platform", "xcb", "scores"} << int(R::Unknown) << false
+            << "scores";
     }
     void optionsAreReadInOrder() {
         QFETCH(QStringList, arguments);

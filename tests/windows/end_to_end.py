@@ -2,10 +2,15 @@
 """The installer and the zip from start to end, as a player on Windows meets them, under Wine on an
 X display.
 
-  end_to_end.py INSTALLER ZIP WORKDIR [--install-mode /AllUsers|/CurrentUser]
+  end_to_end.py INSTALLER ZIP WORKDIR [--install-mode /AllUsers|/CurrentUser] --probe PROBE
+                [--icon ICO]
 
 In a fresh Wine prefix (WORKDIR/prefix) whose user's short date format is dd.MM.yyyy:
-- installs silently with INSTALLER /S, starts the game from its Start menu entry (vermo.exe
+- checks that INSTALLER carries every image of the game's icon ICO;
+- installs silently with INSTALLER /S, checks what Apps & features reads of the uninstall entry
+  (publisher, size, icon), runs --help, -v and an unknown option from a console of their own and
+  from a command prompt (through PROBE, which reads the console's text back) and with no console,
+  as Explorer starts a program (PROBE reads the message box), each with its exit status, starts the game from its Start menu entry (vermo.exe
   --user-data) with the real windows platform plugin and nothing of the build on its path, waits
   for the first game to end (it always does within 13 moves: the vermo starts in the middle of a
   25 x 25 board and runs straight on), answers the dialogs, photographs the board and checks that
@@ -34,6 +39,8 @@ parser.add_argument("installer")
 parser.add_argument("zip")
 parser.add_argument("workdir")
 parser.add_argument("--install-mode", default="")
+parser.add_argument("--probe", required=True)
+parser.add_argument("--icon")
 args = parser.parse_args()
 
 work = os.path.abspath(args.workdir)
@@ -77,6 +84,27 @@ def finish():
 def wine(*command, timeout=300):
     return subprocess.run(["wine", *command], env=env, timeout=timeout, capture_output=True,
                           text=True, errors="replace")
+
+
+def registry(key):
+    """The values of a registry key, by name."""
+    values = {}
+    for line in wine("reg", "query", key).stdout.splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) >= 2 and parts[1].startswith("REG_"):
+            values[parts[0]] = parts[2] if len(parts) == 3 else ""
+    return values
+
+
+def probe(mode, command, cwd=None):
+    """PROBE's lines: the exit status first, then what the user saw."""
+    result = subprocess.run(["wine", os.path.abspath(args.probe), mode, command], env=env,
+                            cwd=cwd, timeout=120, capture_output=True, text=True, errors="replace")
+    lines = [l.rstrip("\r") for l in result.stdout.splitlines()]
+    if mode != "detached":
+        return lines
+    # The message box's lines come before the status there.
+    return lines[-1:] + lines[:-1]
 
 
 def wait_idle(timeout):
@@ -234,6 +262,45 @@ check(os.path.isfile(shortcut), "a Start menu entry")
 if os.path.isfile(shortcut):
     check("--user-data".encode("utf-16-le") in open(shortcut, "rb").read(),
           "the Start menu entry starts the game with --user-data")
+
+step("the setup program's icon and Apps & features")
+if args.icon:
+    ico, setup = open(args.icon, "rb").read(), open(os.path.abspath(args.installer), "rb").read()
+    count = struct.unpack("<H", ico[4:6])[0]
+    images = [ico[offset:offset + size] for size, offset in
+              (struct.unpack("<II", ico[14 + 16 * i:22 + 16 * i]) for i in range(count))]
+    check(count > 0 and all(image in setup for image in images),
+          f"the setup program carries the game's icon, all {count} images")
+program_win = wine("winepath", "-w", program).stdout.strip()
+entry = registry(("HKCU" if per_user else "HKLM") +
+                 r"\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vermo")
+check(entry.get("Publisher") == "Vermo developers", f"the publisher ({entry.get('Publisher')})")
+check(entry.get("DisplayIcon", "").lower() == (program_win + r"\vermo.exe,0").lower(),
+      f"the icon is the game's ({entry.get('DisplayIcon')})")
+installed = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(program) for f in fs)
+estimated = int(entry.get("EstimatedSize", "0"), 0)
+check(abs(estimated - installed / 1024) <= 0.02 * installed / 1024,
+      f"the size in KiB ({estimated}; the program folder holds {installed / 1024:.0f})")
+
+step("the options from a console, a command prompt and Explorer")
+game = f'"{program_win}\\vermo.exe"'
+for option, status, first in [("--help", 0, "Usage: vermo [--user-data]"),
+                              ("-v", 0, "vermo 1.4"),
+                              ("--bogus", 2, "vermo: unknown option '--bogus'; try 'vermo --help'")]:
+    seen = probe("console", f"{game} {option}")
+    check(seen[:2] == [f"exit {status}", first],
+          f"{option} at the console it was started from, with status {status} ({seen[:2]})")
+    if option == "--help":
+        check(any(r"%APPDATA%\Vermo" in l for l in seen) and not any("man 6" in l or "manual" in l for l in seen),
+              "the usage names %APPDATA%\\Vermo and no manual page")
+    # A command prompt waits for a window program with start /wait, and has its status then.
+    seen = probe("prompt", f'cmd /v:on /c "start /wait vermo.exe {option} & echo status !errorlevel!"',
+                 cwd=program)
+    check(first in seen[1:] and f"status {status}" in seen,
+          f"{option} from cmd with start /wait, %ERRORLEVEL% {status} ({seen[1:3]}...)")
+    seen = probe("detached", f"{game} {option}")
+    check(seen[:3] == [f"exit {status}", f"caption {TITLE}", first],
+          f"{option} with no console: a message box, status {status} ({seen[:3]})")
 
 def play(start, folder, shots):
     """Starts the game in `folder`, lets the first game end, answers the dialogs, checks the board
