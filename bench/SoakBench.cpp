@@ -5,8 +5,9 @@
 //     the demonstration at the top speed level (a 1 ms clock) on a 1000 x 1000 board of one-pixel
 //     squares; a game that ends starts again at once.
 //   soak_bench games [games, default 5000]
-//     that many whole games on a small board, each run into the wall and finished as a player
-//     finishes it: the game-over message shown and answered, a new game started. A finished game
+//     that many whole games on the default board, each run into the wall and finished as a player
+//     finishes it: the game-over message shown and answered, a name given when the score enters
+//     the table, a new game started. A finished game
 //     must leave nothing behind: the memory after the first 100 games, against the memory after
 //     the last, per game.
 #include "ProcessStats.h"
@@ -14,12 +15,14 @@
 #include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "scores/Unit4.h"
+#include "ui/TextQuery.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -101,11 +104,16 @@ int SoakGames(QApplication& app, long total) {
     game.Speed = Game::MaxSpeed;
     Form1.Timer1->setInterval(game.TimerInterval());
 
-    // The game-over message answered as a player answers it, once it is up.
+    // The game-over message answered as a player answers it, once it is up, and a name given
+    // when a game that ate something enters the table.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->accept();
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto* query = dynamic_cast<ui::TextQuery*>(dialog))
+            query->Edit->setText(QStringLiteral("Soak"));
+        dialog->accept();
     });
     answer.start(1);
 
