@@ -6,11 +6,14 @@
 #include "ui/KeyPreview.h"
 #include "ui/WindowLook.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -21,8 +24,8 @@ namespace {
 constexpr int GridLine = 1;
 
 // The grid of the table. Typing in it looks nothing up: with a table of millions of lines each key
-// would read them all. It holds a window of the table and moves the window with its cursor, so
-// every line can be reached from the keyboard.
+// would read them all. It holds a window of the table and moves the window with its cursor and
+// its wheel, so every line can be reached.
 class ScoreGrid : public QTableView {
 public:
     using QTableView::QTableView;
@@ -69,6 +72,27 @@ protected:
         else if (target >= window->first() + window->rowCount())
             window->setFirst(target - ScoreWindow::Rows + 1);
         return window->index(int(target - window->first()), column);
+    }
+
+    // The wheel that reaches an end of the window moves the window along the table instead.
+    void wheelEvent(QWheelEvent* event) override {
+        auto* window = static_cast<ScoreWindow*>(model());
+        QScrollBar* bar = verticalScrollBar();
+        const int before = bar->value();
+        QTableView::wheelEvent(event);
+        const int notches = event->angleDelta().y() / 120;
+        if (bar->value() != before || notches == 0 || rowAt(0) < 0)
+            return;
+        const qsizetype top = window->first() + rowAt(0);
+        const qsizetype last = std::max<qsizetype>(window->lines() - 1, 0);
+        const qsizetype wanted = std::clamp<qsizetype>(
+            top - qsizetype(notches) * QApplication::wheelScrollLines(), 0, last);
+        if (wanted == top)
+            return;
+        // The new top in the middle of the window, so the wheel can go on either way. The cursor
+        // goes with the old window.
+        window->setFirst(wanted - ScoreWindow::Rows / 2);
+        scrollTo(window->index(int(wanted - window->first()), 0), PositionAtTop);
     }
 };
 // The most characters a cell can show: as many of the font's narrowest as fill the grid.

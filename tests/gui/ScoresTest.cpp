@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -825,6 +826,29 @@ private slots:
             QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(grid->currentIndex().data().toString(), QStringLiteral("P300"));
         QVERIFY(grid->verticalHeader()->count() <= 256);
+
+        // The wheel goes past the window's end too, and back to the top.
+        const auto topLine = [&] {
+            return grid->model()->index(grid->rowAt(0), 0).data().toString();
+        };
+        const auto wheel = [&](int notches, int times) {
+            for (int i = 0; i < times; ++i) {
+                const QPoint at = grid->viewport()->rect().center();
+                QWheelEvent turn(at, grid->viewport()->mapToGlobal(at), QPoint(),
+                                 QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                                 Qt::NoScrollPhase, false);
+                QApplication::sendEvent(grid->viewport(), &turn);
+            }
+        };
+        const int start = topLine().mid(1).toInt();
+        wheel(-1, 400);
+        // Each notch moves the lines a notch scrolls, but the last before an end of the window.
+        const int moved = topLine().mid(1).toInt() - start;
+        QVERIFY2(moved > 300 * QApplication::wheelScrollLines() &&
+                     moved <= 400 * QApplication::wheelScrollLines(),
+                 qPrintable(topLine()));
+        wheel(1, 600);
+        QCOMPARE(topLine(), QStringLiteral("P0"));
     }
 
     // A close that comes while a large file is still loading leaves the file as it was.
