@@ -359,7 +359,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormCloseQuery() {
-    if (settingsLoaded)
+    // A file the run left as it found it is not written: its bytes and its date stay, so it still
+    // decodes under the key it was written with, whatever the locale or the day is now.
+    if (settingsLoaded && settingsAtStart != settingsNow())
         SaveSettingsFile();
     SaveScoreTable();
 }
@@ -377,19 +379,23 @@ void TForm1::syncInterval() {
     Timer1->setInterval(game.TimerInterval());
 }
 
+store::SettingsRecord TForm1::settingsNow() const {
+    return {game.BorderWidth, game.BoardWidth, game.BoardHeight, game.SquaresDistance,
+            game.SquareSize,  game.Speed,      game.LinesColor,  game.FoodColor,
+            game.VermoColor,  game.GroundColor};
+}
+
 void TForm1::LoadSettingsFile() {
-    store::SettingsRecord r{game.BorderWidth,     game.BoardWidth, game.BoardHeight,
-                            game.SquaresDistance, game.SquareSize, game.Speed,
-                            game.LinesColor,      game.FoodColor,  game.VermoColor,
-                            game.GroundColor};
+    store::SettingsRecord r = settingsNow();
     // The record is judged whole; when the game could not run it, the fields from the first one
     // that makes it unrunnable keep their values.
     const auto playable = [](const store::SettingsRecord& s) {
         return SettingsRunnable(s.BorderWidth, s.BoardWidth, s.BoardHeight, s.SquaresDistance,
                                 s.SquareSize, s.Speed);
     };
-    if (!store::LoadSettingsFile(settingsFileName, r, playable))
+    if (!store::LoadSettingsFile(settingsFileName, r, playable, Calendar))
         return;
+    settingsAtStart = r;
     game.BorderWidth = r.BorderWidth;
     game.BoardWidth = r.BoardWidth;
     game.BoardHeight = r.BoardHeight;
@@ -409,10 +415,7 @@ void TForm1::LoadSettingsFile() {
 }
 
 void TForm1::SaveSettingsFile() {
-    store::SaveSettingsFile(settingsFileName,
-                            {game.BorderWidth, game.BoardWidth, game.BoardHeight,
-                             game.SquaresDistance, game.SquareSize, game.Speed, game.LinesColor,
-                             game.FoodColor, game.VermoColor, game.GroundColor});
+    store::SaveSettingsFile(settingsFileName, settingsNow(), Calendar);
 }
 
 } // namespace vermo

@@ -2,8 +2,12 @@
 
 #include "game/Game.h"
 #include "game/Random.h"
+#include "store/Scrambler.h"
+#include "store/SettingsFile.h"
 
 #include <QMainWindow>
+
+#include <optional>
 
 class QAction;
 class QKeyEvent;
@@ -66,6 +70,8 @@ public:
     ui::PlainShortcuts* Shortcuts;
     // Tells assistive technology what happened: a new game, food eaten, pause, demonstration.
     ui::Announcement* Announcer;
+    // The day and the date format the data files are read and written with.
+    store::Calendar Calendar;
 
     void FormShow();
     bool FormKeyDown(QKeyEvent* event);
@@ -132,6 +138,10 @@ private:
     void SaveScoreTable();
     // A settings file whose load failed half way is not overwritten.
     bool settingsLoaded = false;
+    // What the settings file gave at start, when there was one: the close writes it only when the
+    // run changed them.
+    std::optional<store::SettingsRecord> settingsAtStart;
+    store::SettingsRecord settingsNow() const;
 
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;

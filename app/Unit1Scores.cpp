@@ -35,6 +35,7 @@ void TForm1::LoadScoreTable() {
     if (!Form4)
         return;
     // A large file loads while the game runs; a failure is told whenever it comes.
+    Form4->Loader->calendar = Calendar;
     Form4->Loader->Load(scoreFileName, [this](const QString& why) {
         ui::ShowMessage(this, QString::fromStdString(AppTitle), LoadFailureText(true, why));
     });
@@ -45,10 +46,10 @@ void TForm1::SaveScoreTable() {
         return;
     // A load that has not finished is not taken, and its file still holds the player's scores,
     // which this run's table never saw: it is left for a later run to read, as is a file that
-    // could not be read at all.
+    // could not be read at all, and one that no score of this run changed.
     Form4->Loader->stop();
-    if (MaySaveScoreFile(scoreFileName, Form4->Loader->state()))
-        SaveScoreFile(scoreFileName, Form4->Scores->table().Text());
+    if (MaySaveScoreFile(scoreFileName, Form4->Loader->state(), Form4->Scores->edited()))
+        SaveScoreFile(scoreFileName, Form4->Scores->table().Text(), Calendar);
 }
 
 } // namespace vermo

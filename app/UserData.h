@@ -10,7 +10,9 @@ namespace vermo {
 // the home folder are made readable by the owner only, the home folder itself never) and
 // UserDataWin32.cpp (the user's roaming application data folder, "%APPDATA%\Vermo").
 // Makes the folder where it is missing and makes it the working directory. Returns false, and
-// stays where it is, when that cannot be done.
+// stays where it is, when that cannot be done, or when the folder is not the player's own to
+// write in (on Linux: owned by another user, or not writable by the player; a link to the
+// player's own folder is fine).
 bool EnterUserDataFolder();
 
 // The usage's lines for --user-data, which name that folder as the system's users know it.

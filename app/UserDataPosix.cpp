@@ -7,6 +7,9 @@
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vermo {
 
@@ -17,6 +20,16 @@ std::string trimmed(std::string path) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
+}
+
+// Whether the folder, or the folder a link there leads to, is the player's own: owned by them and
+// theirs to write in. Root may write anywhere, but another user's folder is still not root's.
+bool isPlayersOwn(const QString& folder) {
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() &&
+           ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool isWithin(const std::string& path, const std::string& folder) {
@@ -59,7 +72,9 @@ bool EnterUserDataFolder() {
          slash = folder.indexOf(QLatin1Char('/'), slash + 1))
         QDir().mkdir(folder.left(slash), ownerOnly);
     QDir().mkdir(folder, ownerOnly);
-    return QFileInfo(folder).isDir() && QDir::setCurrent(folder);
+    // A folder the player cannot write, or another user's, is no better than none: every save
+    // would fail there, or land in someone else's folder.
+    return isPlayersOwn(folder) && QDir::setCurrent(folder);
 }
 
 std::string UserDataUsage() {

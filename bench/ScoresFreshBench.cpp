@@ -17,6 +17,7 @@
 #include "ProcessStats.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
+#include "scores/ScoreTableModel.h"
 #include "scores/Unit4.h"
 #include "store/Scrambler.h"
 #include "windows/Unit2.h"
@@ -89,7 +90,8 @@ int run(int argc, char** argv, std::int64_t start) {
     TForm4 Form4(&Form1);
     TForm3 Form3(&Form1);
     Form1.attach(&Form2, &Form3, &Form4);
-    QAbstractItemModel* table = Form4.ValueListEditor1->model();
+    // The table itself: the grid holds a window of it.
+    QAbstractItemModel* table = Form4.Scores;
 
     const std::int64_t showing = now();
     Form1.show();

@@ -1,6 +1,6 @@
 // The score file as the game meets it at start-up: any bytes on disk, decoded under the key of
-// their last-write date, split into lines, kept byte for byte as they decoded when the start
-// writes them anew and when the close writes the table back.
+// their last-write date, split into lines, the file left as it was by the start and the table
+// kept byte for byte as it decoded when the close writes it back.
 #include "FuzzFolder.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreTable.h"
@@ -56,9 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (inLines > decoded->size())
         std::abort();
     const QByteArray text = loaded.table.Text();
-    // The start keeps every decoded byte, even those after a NUL, under today's key.
-    if (store::UnscrambleFile(path, today) != decoded)
+    // The start leaves the file as it was.
+    QFile after(path);
+    if (!after.open(QIODevice::ReadOnly) || after.readAll() != bytes)
         std::abort();
+    after.close();
 
     // The close writes the table back as it decoded, and the next start reads the same lines.
     if (!SaveScoreFile(path, text, tomorrow) || store::UnscrambleFile(path, tomorrow) != decoded)

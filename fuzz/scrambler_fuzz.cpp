@@ -56,19 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ScrambleFile(path, text, then) || UnscrambleFile(path, then) != text)
         std::abort();
 
-    // The start's rewrite, a piece at a time, hands on the same text and leaves the file that a
-    // whole-file save on the next day leaves.
+    // The start's read, a piece at a time on the next day, hands on the same text and leaves the
+    // file as it was.
     const QDateTime nextDay = moment.addDays(1);
     const Calendar later{locale, [nextDay] { return nextDay; }};
     QByteArray taken;
-    const Rescrambled result = RescrambleFile(
+    const Unscrambled result = UnscrambleFilePieces(
         path,
         [&taken](QByteArrayView piece) {
             taken += piece;
             return true;
         },
         later);
-    if (result != Rescrambled::Read || taken != text || UnscrambleFile(path, later) != text)
+    if (result != Unscrambled::Read || taken != text || UnscrambleFile(path, then) != text)
         std::abort();
     return 0;
 }

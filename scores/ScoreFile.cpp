@@ -23,11 +23,8 @@ LoadedScores LoadScoreFile(const QString& path, const store::Calendar& cal,
         stopped = !goOn(ScoreLoadStep::Split);
         return !stopped;
     });
-    if (stopped || !goOn(ScoreLoadStep::Rescramble))
+    if (stopped)
         return {};
-    // Loading writes the file anew, so it is always keyed to the last day the game ran. The
-    // table's text is the decoded text itself.
-    store::ScrambleFile(path, table.Text(), cal);
     return {ScoreFileState::Loaded, std::move(table)};
 }
 
@@ -35,9 +32,10 @@ bool SaveScoreFile(const QString& path, const QByteArray& tableText, const store
     return store::ScrambleFile(path, tableText, cal);
 }
 
-bool MaySaveScoreFile(const QString& path, ScoreFileState atStart) {
-    return atStart == ScoreFileState::Absent || atStart == ScoreFileState::Loaded ||
-           store::NothingAt(path);
+bool MaySaveScoreFile(const QString& path, ScoreFileState atStart, bool changed) {
+    if (atStart == ScoreFileState::Loaded)
+        return changed;
+    return atStart == ScoreFileState::Absent || store::NothingAt(path);
 }
 
 } // namespace vermo

@@ -18,7 +18,7 @@ enum class ScoreFileState {
     Unreadable, // anything but a regular file that could be read (a link, a pipe, a socket, a
                 // device, a directory, or a file the game may not read); it must not be
                 // replaced by a table that never saw it
-    Loaded,     // read, and scrambled again under today's date
+    Loaded,     // read whole; the file itself is left as it was
 };
 
 struct LoadedScores {
@@ -28,17 +28,19 @@ struct LoadedScores {
 
 // The steps of a load, in order.
 enum class ScoreLoadStep {
-    Read,       // read and decode the file
-    Split,      // find its lines
-    Rescramble, // write it back scrambled under today's date
+    Read,  // read and decode the file
+    Split, // find its lines
+    Show,  // hand the lines to the High Scores grid (ScoreFileLoader only, on the thread that
+           // called its Load)
 };
 
 // Asked before each step of a load; false stops the load there, as if it had never begun. The
 // steps of a long split ask again now and then. It may throw, and the load then throws too.
 using ScoreLoadGate = std::function<bool(ScoreLoadStep)>;
 
-// Decodes the file in memory, takes its lines and writes it back scrambled under today's date.
-// A load that `gate` stops, or that throws, leaves the file as it was.
+// Decodes the file in memory and takes its lines. The file is never written here: one that the run
+// leaves unchanged keeps its bytes and its date, so it still decodes under the key it was written
+// with, whatever the locale or the day of this run.
 LoadedScores LoadScoreFile(const QString& path, const store::Calendar& cal = {},
                            const ScoreLoadGate& gate = {});
 
@@ -47,9 +49,10 @@ LoadedScores LoadScoreFile(const QString& path, const store::Calendar& cal = {},
 bool SaveScoreFile(const QString& path, const QByteArray& tableText,
                    const store::Calendar& cal = {});
 
-// Whether the close may write the table: always after a start that read the file or found
-// nothing, but after a start that found something it could not read, or did not finish reading,
-// only when that is gone and nothing at all stands at path now.
-bool MaySaveScoreFile(const QString& path, ScoreFileState atStart);
+// Whether the close is to write the table: after a start that found nothing; after one that read
+// the file, only when the run changed the table (a score entered); after one that found something
+// it could not read, or did not finish reading, only when that is gone and nothing at all stands
+// at path now.
+bool MaySaveScoreFile(const QString& path, ScoreFileState atStart, bool changed);
 
 } // namespace vermo

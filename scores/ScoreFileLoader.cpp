@@ -81,6 +81,10 @@ void ScoreFileLoader::Load(const QString& path, Failure failed) {
 }
 
 void ScoreFileLoader::finish(LoadedScores loaded) {
+    // A gate that throws here, as memory running out while the grid takes the rows would, ends
+    // the load as any failed load: the caller reports it and the default rows stay.
+    if (loaded.state == ScoreFileState::Loaded && gate && !gate(ScoreLoadStep::Show))
+        loaded = {};
     if (loaded.state == ScoreFileState::Loaded)
         table.setTable(std::move(loaded.table));
     else if (background)

@@ -47,7 +47,8 @@ public:
     // A file at least this large is loaded in the background.
     qint64 backgroundFrom = qint64(8) << 20;
     store::Calendar calendar;
-    // Asked before each step, on the thread that runs the load (see LoadScoreFile).
+    // Asked before each step, on the thread that runs the load (see LoadScoreFile), and before the
+    // loaded lines reach the table (ScoreLoadStep::Show) on the thread that called Load.
     ScoreLoadGate gate;
 
 private:

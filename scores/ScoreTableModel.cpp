@@ -41,6 +41,7 @@ ScoreTableModel::ScoreTableModel(QObject* parent) : QAbstractTableModel(parent) 
 void ScoreTableModel::setTable(ScoreTable table) {
     beginResetModel();
     scores = std::move(table);
+    changed = false;
     longLines.clear();
     endResetModel();
 }
@@ -64,6 +65,7 @@ void ScoreTableModel::SetRow(qsizetype r, QByteArrayView n, QByteArrayView t) {
 }
 
 void ScoreTableModel::lineChanged(qsizetype line) {
+    changed = true;
     longLines.remove(line);
     if (line >= 0 && line < rowCount())
         emit dataChanged(index(int(line), 0), index(int(line), 1), {Qt::DisplayRole});

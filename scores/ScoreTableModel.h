@@ -24,6 +24,9 @@ public:
     void setCellChars(qsizetype chars);
     qsizetype cellChars() const { return shownChars; }
 
+    // Whether the table changed since it was last set whole (a score entered).
+    bool edited() const { return changed; }
+
     // The table's changes, each telling the grid which rows to redraw.
     void ExchangeLines(qsizetype i, qsizetype j);
     void SetRow(qsizetype r, QByteArrayView n, QByteArrayView t);
@@ -43,6 +46,7 @@ private:
     void lineChanged(qsizetype line);
 
     ScoreTable scores;
+    bool changed = false;
     qsizetype shownChars = 256;
     // What the long lines show, worked out once each: judging a line's encoding reads all of it.
     mutable QHash<qsizetype, Shown> longLines;

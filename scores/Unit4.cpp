@@ -2,14 +2,18 @@
 
 #include "scores/ScoreFileLoader.h"
 #include "scores/ScoreTableModel.h"
+#include "scores/ScoreWindow.h"
 #include "ui/KeyPreview.h"
 #include "ui/WindowLook.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -20,13 +24,77 @@ namespace {
 constexpr int GridLine = 1;
 
 // The grid of the table. Typing in it looks nothing up: with a table of millions of lines each key
-// would read them all.
+// would read them all. It holds a window of the table and moves the window with its cursor and
+// its wheel, so every line can be reached.
 class ScoreGrid : public QTableView {
 public:
     using QTableView::QTableView;
     void keyboardSearch(const QString&) override {}
-};
 
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        auto* window = static_cast<ScoreWindow*>(model());
+        const QModelIndex current = currentIndex();
+        const qsizetype line = window->first() + (current.isValid() ? current.row() : 0);
+        const qsizetype page = std::max(viewport()->height() / std::max(rowHeight(0), 1), 1);
+        const bool ctrl = modifiers & Qt::ControlModifier;
+        qsizetype target = line;
+        switch (action) {
+        case MoveUp:
+            target = line - 1;
+            break;
+        case MoveDown:
+            target = line + 1;
+            break;
+        case MovePageUp:
+            target = line - page;
+            break;
+        case MovePageDown:
+            target = line + page;
+            break;
+        case MoveHome:
+            if (!ctrl)
+                return QTableView::moveCursor(action, modifiers);
+            target = 0;
+            break;
+        case MoveEnd:
+            if (!ctrl)
+                return QTableView::moveCursor(action, modifiers);
+            target = window->lines() - 1;
+            break;
+        default:
+            return QTableView::moveCursor(action, modifiers);
+        }
+        target = std::clamp<qsizetype>(target, 0, std::max<qsizetype>(window->lines() - 1, 0));
+        const int column = current.isValid() ? current.column() : 0;
+        if (target < window->first())
+            window->setFirst(target);
+        else if (target >= window->first() + window->rowCount())
+            window->setFirst(target - ScoreWindow::Rows + 1);
+        return window->index(int(target - window->first()), column);
+    }
+
+    // The wheel that reaches an end of the window moves the window along the table instead.
+    void wheelEvent(QWheelEvent* event) override {
+        auto* window = static_cast<ScoreWindow*>(model());
+        QScrollBar* bar = verticalScrollBar();
+        const int before = bar->value();
+        QTableView::wheelEvent(event);
+        const int notches = event->angleDelta().y() / 120;
+        if (bar->value() != before || notches == 0 || rowAt(0) < 0)
+            return;
+        const qsizetype top = window->first() + rowAt(0);
+        const qsizetype last = std::max<qsizetype>(window->lines() - 1, 0);
+        const qsizetype wanted = std::clamp<qsizetype>(
+            top - qsizetype(notches) * QApplication::wheelScrollLines(), 0, last);
+        if (wanted == top)
+            return;
+        // The new top in the middle of the window, so the wheel can go on either way. The cursor
+        // goes with the old window.
+        window->setFirst(wanted - ScoreWindow::Rows / 2);
+        scrollTo(window->index(int(wanted - window->first()), 0), PositionAtTop);
+    }
+};
 // The most characters a cell can show: as many of the font's narrowest as fill the grid.
 int CellChars(const QFontMetrics& metrics, int width) {
     int narrowest = width;
@@ -65,7 +133,7 @@ TForm4::TForm4(QWidget* mainWindow)
     grid->setAccessibleDescription(QStringLiteral("Player names and their scores, best first"));
     Label1->setBuddy(grid);
     grid->setGeometry(8, 29, 200, 212);
-    grid->setModel(Scores);
+    grid->setModel(new ScoreWindow(*Scores, this));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -31,13 +31,19 @@ struct Look {
 // What stands at path itself; a link there is never followed.
 Look LookAt(const QString& path);
 
+// How often a read looks at a name whose regular file keeps being replaced between the look and
+// the open before it gives up.
+constexpr int kLooksBeforeOpen = 4;
+
 // A regular data file opened for reading.
 class Reader {
 public:
     // Opens the regular file at path: never through a link, never a pipe or a device (opening one
     // may wait or do something), and only the very file that a look at the name found just before,
-    // so that anything swapped in between the look and the open is refused. nullptr when there is
-    // no such file or it cannot be opened.
+    // so that anything else swapped in between the look and the open is refused. A regular file
+    // put in place meanwhile (a save of another instance) is looked at again, up to
+    // kLooksBeforeOpen looks. nullptr when there is no such file, it cannot be opened, or the name
+    // kept changing.
     static std::unique_ptr<Reader> Open(const QString& path);
     virtual ~Reader() = default;
 

@@ -285,21 +285,28 @@ Look LookAt(const QString& path) {
 
 std::unique_ptr<Reader> Reader::Open(const QString& path) {
     const QByteArray source = QFile::encodeName(path);
-    // Nothing but a regular file is opened at all: opening a device or a pipe may do something.
-    struct stat named {};
-    if (EntryOf(source, &named) != Entry::Regular)
-        return nullptr;
-    // The checks that count are on what was opened: no link is followed, no pipe waits for a
-    // writer, and it is still the file that was looked at.
-    Descriptor fd(Run(seam::Step::OpenToRead, [&] {
-        return ::open(source.constData(),
-                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    }));
-    struct stat opened {};
-    if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
-        return nullptr;
-    return std::make_unique<PosixReader>(std::move(fd), opened);
+    for (int look = 0; look < kLooksBeforeOpen; ++look) {
+        // Nothing but a regular file is opened at all: opening a device or a pipe may do something.
+        struct stat named {};
+        if (EntryOf(source, &named) != Entry::Regular)
+            return nullptr;
+        // The checks that count are on what was opened: no link is followed, no pipe waits for a
+        // writer, and it is still the file that was looked at.
+        Descriptor fd(Run(seam::Step::OpenToRead, [&] {
+            return ::open(source.constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        }));
+        if (!fd.valid() && errno == ENOENT)
+            continue; // gone since the look; the next look tells what stands there now
+        struct stat opened {};
+        if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+            return nullptr;
+        if (opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            return std::make_unique<PosixReader>(std::move(fd), opened);
+        // Another regular file was put in place between the look and the open, as a save of
+        // another instance does: look again.
+    }
+    return nullptr;
 }
 
 std::unique_ptr<Replacement> Replacement::Create(const QString& path) {

@@ -266,27 +266,36 @@ Look LookAt(const QString& path) {
 
 std::unique_ptr<Reader> Reader::Open(const QString& path) {
     const std::wstring source = Native(path);
-    // Nothing but a regular file is opened to read: the look opens with no access at all, which
-    // does nothing to a device or a pipe, and never a directory.
-    BY_HANDLE_FILE_INFORMATION looked{};
-    if (EntryOf(source) != Entry::Regular ||
-        !IsRegular(OpenItself(source, FILE_READ_ATTRIBUTES, kShareAll).get(), looked))
-        return nullptr;
-    // The checks that count are on what was opened: no reparse point is followed, and it is
-    // still the file that was looked at.
-    Handle file;
-    if (!Run(seam::Step::OpenToRead, [&] {
-            file = OpenItself(source, GENERIC_READ, kShareAll);
-            return file.valid();
-        }))
-        return nullptr;
-    BY_HANDLE_FILE_INFORMATION opened{};
-    if (!IsRegular(file.get(), opened) ||
-        opened.dwVolumeSerialNumber != looked.dwVolumeSerialNumber ||
-        opened.nFileIndexHigh != looked.nFileIndexHigh ||
-        opened.nFileIndexLow != looked.nFileIndexLow)
-        return nullptr;
-    return std::make_unique<Win32Reader>(std::move(file), opened);
+    for (int look = 0; look < kLooksBeforeOpen; ++look) {
+        // Nothing but a regular file is opened to read: the look opens with no access at all,
+        // which does nothing to a device or a pipe, and never a directory.
+        BY_HANDLE_FILE_INFORMATION looked{};
+        if (EntryOf(source) != Entry::Regular ||
+            !IsRegular(OpenItself(source, FILE_READ_ATTRIBUTES, kShareAll).get(), looked))
+            return nullptr;
+        // The checks that count are on what was opened: no reparse point is followed, and it is
+        // still the file that was looked at.
+        Handle file;
+        if (!Run(seam::Step::OpenToRead, [&] {
+                file = OpenItself(source, GENERIC_READ, kShareAll);
+                return file.valid();
+            })) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND)
+                continue; // gone since the look; the next look tells what stands there now
+            return nullptr;
+        }
+        BY_HANDLE_FILE_INFORMATION opened{};
+        if (!IsRegular(file.get(), opened))
+            return nullptr;
+        if (opened.dwVolumeSerialNumber == looked.dwVolumeSerialNumber &&
+            opened.nFileIndexHigh == looked.nFileIndexHigh &&
+            opened.nFileIndexLow == looked.nFileIndexLow)
+            return std::make_unique<Win32Reader>(std::move(file), opened);
+        // Another regular file was put in place between the look and the open, as a save of
+        // another instance does: look again.
+    }
+    return nullptr;
 }
 
 std::unique_ptr<Replacement> Replacement::Create(const QString& path) {

@@ -33,8 +33,6 @@ public:
     ScrambledWriter(const QString& path, QByteArray key)
         : file_(fs::Replacement::Create(path)), key_(std::move(key)) {}
 
-    bool valid() const { return file_ != nullptr; }
-
     bool write(QByteArrayView plain) {
         for (qsizetype done = 0; file_ && done < plain.size(); done += kPiece) {
             const qsizetype n = std::min(kPiece, plain.size() - done);
@@ -45,7 +43,12 @@ public:
         return file_ != nullptr;
     }
 
-    // For a piece already in a buffer of the caller's, which it scrambles where it stands.
+    bool publish(const QDateTime& moment, fs::Entry before) {
+        return file_ && file_->Publish(moment, before);
+    }
+
+private:
+    // A piece in a buffer of its own, scrambled where it stands.
     bool writeScrambled(char* text, qsizetype size) {
         if (!file_)
             return false;
@@ -58,11 +61,6 @@ public:
         return file_ != nullptr;
     }
 
-    bool publish(const QDateTime& moment, fs::Entry before) {
-        return file_ && file_->Publish(moment, before);
-    }
-
-private:
     std::unique_ptr<fs::Replacement> file_;
     QByteArray key_;
     qsizetype position_ = 0;
@@ -179,35 +177,25 @@ std::optional<QByteArray> UnscrambleFile(const QString& path, const Calendar& ca
     return bytes;
 }
 
-Rescrambled RescrambleFile(const QString& path, const std::function<bool(QByteArrayView)>& take,
-                           const Calendar& cal) {
-    fs::IgnoreFileSizeSignal();
-    const fs::Look before = fs::LookAt(path);
-    if (before.entry != fs::Entry::Regular)
-        return Rescrambled::NoFile;
+Unscrambled UnscrambleFilePieces(const QString& path,
+                                 const std::function<bool(QByteArrayView)>& take,
+                                 const Calendar& cal) {
+    if (fs::LookAt(path).entry != fs::Entry::Regular)
+        return Unscrambled::NoFile;
     const auto file = fs::Reader::Open(path);
     if (!file)
-        return Rescrambled::Unreadable;
-    const QByteArray oldKey = DateKey(file->LastWriteDay(), cal);
-
-    const QDateTime moment = cal.now();
-    std::unique_ptr<ScrambledWriter> out;
-    if (moment.isValid() && MayReplace(before)) {
-        out = std::make_unique<ScrambledWriter>(path, DateKey(moment.date(), cal));
-        if (!out->valid())
-            out.reset();
-    }
+        return Unscrambled::Unreadable;
+    const QByteArray key = DateKey(file->LastWriteDay(), cal);
 
     // One byte in front of each piece carries a CR that ended the last one, so that a CR LF split
     // between two pieces still reads as LF.
     QByteArray buffer(kPiece + 1, Qt::Uninitialized);
     bool heldCr = false;
-    bool wanted = true;
     qsizetype position = 0;
     for (;;) {
         const qint64 n = file->Read(buffer.data() + 1, kPiece);
         if (n < 0)
-            return Rescrambled::Unreadable;
+            return Unscrambled::Unreadable;
         char* piece = buffer.data() + 1;
         qsizetype size = n;
         if (heldCr) {
@@ -219,18 +207,12 @@ Rescrambled RescrambleFile(const QString& path, const std::function<bool(QByteAr
             --size;
         size = FromTextModeInPlace(piece, size);
 
-        ScrambleInPlace(piece, size, oldKey, position);
+        ScrambleInPlace(piece, size, key, position);
         position += size;
-        if (wanted && size > 0)
-            wanted = take(QByteArrayView(piece, size));
-        if (out && !out->writeScrambled(piece, size))
-            out.reset();
-        if (n == 0 || (!wanted && !out))
+        if ((size > 0 && !take(QByteArrayView(piece, size))) || n == 0)
             break;
     }
-    if (out)
-        out->publish(moment, fs::Entry::Regular);
-    return Rescrambled::Read;
+    return Unscrambled::Read;
 }
 
 void RemoveStrayFiles(const QString& path) {

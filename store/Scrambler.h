@@ -51,19 +51,19 @@ bool ScrambleFile(const QString& path, const QByteArray& plainText, const Calend
 // at path (a link to one does not count) or it cannot be read. Holds the file's bytes once.
 std::optional<QByteArray> UnscrambleFile(const QString& path, const Calendar& cal = {});
 
-enum class Rescrambled {
+enum class Unscrambled {
     NoFile,     // no regular file at path; nothing was handed on
     Unreadable, // it could not be read to its end; what was handed on is not to be used
-    Read,       // handed on as far as wanted, and written back if it could be
+    Read,       // handed on as far as wanted
 };
 
-// The load step for a file of any size: decodes it as UnscrambleFile does and writes the same text
-// back scrambled under today's date as ScrambleFile does, holding only a piece of it at a time.
-// Each piece of the plain text goes to `take`, in order; when `take` gives false it wants no more,
-// and a file that cannot be written back is then read no further. A file the game may not write
-// is not written.
-Rescrambled RescrambleFile(const QString& path, const std::function<bool(QByteArrayView)>& take,
-                           const Calendar& cal = {});
+// UnscrambleFile for a file of any size: decodes it the same way, holding only a piece of it at a
+// time, and hands each piece of the plain text to `take`, in order, until `take` gives false. The
+// file itself is not touched, so one that the run leaves unchanged still decodes under the key it
+// was written with, whatever the locale or the day of this run.
+Unscrambled UnscrambleFilePieces(const QString& path,
+                                 const std::function<bool(QByteArrayView)>& take,
+                                 const Calendar& cal = {});
 
 // Whether a regular file itself, not a link to one, has that name. The data files are read and
 // written only then.

@@ -189,13 +189,13 @@ bool LoadSettingsFile(const QString& path, SettingsRecord& r, const SettingsChec
                       const Calendar& cal) {
     RemoveStrayFiles(path);
     // Nothing after the tenth field can change what is read, so however large the file, only a
-    // piece of it is held at a time while it is written anew under today's key.
+    // piece of it is held at a time.
     FieldReader fields;
-    const Rescrambled result = RescrambleFile(
+    const Unscrambled result = UnscrambleFilePieces(
         path, [&fields](QByteArrayView piece) { return fields.feed(piece); }, cal);
-    if (result == Rescrambled::NoFile)
+    if (result == Unscrambled::NoFile)
         return false;
-    if (result == Rescrambled::Read)
+    if (result == Unscrambled::Read)
         TakeFields(fields, r, acceptable);
     return true;
 }

@@ -43,9 +43,8 @@ bool SaveSettingsFile(const QString& path, const SettingsRecord& r, const Calend
 
 // First removes what killed saves left beside the file (RemoveStrayFiles). Without a regular file
 // at path (a link to one does not count), returns false and leaves r alone. Otherwise reads what
-// it can into r and re-scrambles the file under today's date, a piece at a time, so a file of any
-// size costs little memory; a file that cannot be read fails every field and is left as it is,
-// and one the game may not write is read no further than the fields. Returns true: the caller
+// it can into r, a piece at a time, so a file of any size costs little memory; a file that cannot
+// be read fails every field. The file itself is never written here. Returns true: the caller
 // applies r whatever the reading gave.
 bool LoadSettingsFile(const QString& path, SettingsRecord& r, const SettingsCheck& acceptable,
                       const Calendar& cal = {});

@@ -4,7 +4,9 @@
 #include "ui/WindowLook.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <algorithm>
@@ -24,6 +26,10 @@ void ShowMessage(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setFont(ClassicFont());
+    // Plain buttons, as every window of the game has; a desktop's icon on OK would also stay in
+    // the pixmap cache after every game over.
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
     // Wide enough for the whole caption in the title bar, whose frame is asked of the window
     // manager before the box is seen.
     MakeNative(&box);

@@ -1,4 +1,5 @@
 // The real main window, offscreen, driven by real key presses.
+#include "../store/ChildProcess.h"
 #include "../store/StoreTestSupport.h"
 #include "Program.h"
 #include "app/Application.h"
@@ -36,6 +37,8 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vermo;
 using test::Program;
@@ -600,6 +603,149 @@ private slots:
         QCOMPARE(p.status(2), QStringLiteral("Speed: 1"));
         p.Form1->close();
         QCOMPARE(store::UnscrambleFile(p.dataFile("vermo.set")).value_or(QByteArray()), text);
+    }
+
+    // A change of locale and back across days: a data file written under C one day, a start and
+    // a close under another locale the next day, a start under C: every byte back. Once the
+    // start wrote the file anew under the other locale's key for that day, and the close wrote
+    // it again, so the first locale's key no longer fitted and the player's data were gone.
+    void dataFilesComeBackAcrossDaysAndLocales_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QLocale>("other");
+        for (const char* file : {"vermo.set", "vermo.sco"}) {
+            QTest::addRow("%s: C, en_US the next day, C", file)
+                << QString::fromLatin1(file) << QLocale(QLocale::English, QLocale::UnitedStates);
+            QTest::addRow("%s: C, de_DE the next day, C", file)
+                << QString::fromLatin1(file) << QLocale(QLocale::German, QLocale::Germany);
+        }
+    }
+    void dataFilesComeBackAcrossDaysAndLocales() {
+        QFETCH(QString, fileName);
+        QFETCH(QLocale, other);
+        const bool settings = fileName == QLatin1String("vermo.set");
+        const auto on = [](const QLocale& locale, const QDateTime& moment) {
+            return store::Calendar{locale, [moment] { return moment; }};
+        };
+        const QDateTime firstDay(QDate(2026, 3, 8), QTime(21, 0));
+        const QDateTime nextDay(QDate(2026, 3, 9), QTime(9, 30));
+        const QByteArray text =
+            settings ? QByteArray("3 30 20 3 14 1 0 0 0 0\n") : QByteArray("Ann=9500\nBob=9400\n");
+
+        struct Disk {
+            QByteArray bytes;
+            QDateTime written;
+        };
+        QTemporaryDir origin;
+        const QString first = origin.filePath(fileName);
+        QVERIFY(store::ScrambleFile(first, text, on(QLocale::c(), firstDay)));
+        const auto read = [](const QString& path) {
+            QFile f(path);
+            return Disk{f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(),
+                        QFileInfo(path).lastModified()};
+        };
+        const Disk written = read(first);
+        // One run in a folder holding the file as it stands, under a calendar; gives the file as
+        // the run left it.
+        const auto run = [&](const Disk& disk, const store::Calendar& cal,
+                             const std::function<void(test::Program&)>& check) {
+            Disk left;
+            test::Program p(
+                [&](const QString& dir) {
+                    QFile f(dir + QLatin1Char('/') + fileName);
+                    QVERIFY(f.open(QIODevice::WriteOnly) &&
+                            f.write(disk.bytes) == disk.bytes.size() && f.flush());
+                    QVERIFY(f.setFileTime(disk.written, QFileDevice::FileModificationTime));
+                },
+                test::Program::Stopped, [&](test::Program& q) { q.Form1->Calendar = cal; });
+            check(p);
+            p.Form1->close();
+            left = read(p.dataFile(fileName.toLatin1().constData()));
+            return left;
+        };
+
+        const Disk afterOther = run(written, on(other, nextDay), [](test::Program&) {});
+        QCOMPARE(afterOther.written, written.written);
+        QCOMPARE(afterOther.bytes, written.bytes);
+        const Disk back = run(afterOther, on(QLocale::c(), nextDay), [&](test::Program& p) {
+            if (settings) {
+                QCOMPARE(p.status(2), QStringLiteral("Speed: 1"));
+                QCOMPARE(p.status(3), QStringLiteral("Window Size: 20 x 30"));
+            } else {
+                QCOMPARE(p.Form4->Scores->table().Lines(), (QList<QByteArray>{"Ann=9500", "Bob=9400"}));
+            }
+        });
+        QCOMPARE(back.written, written.written);
+        QCOMPARE(back.bytes, written.bytes);
+        QCOMPARE(store::UnscrambleFile(first, on(QLocale::c(), nextDay)).value_or(QByteArray()), text);
+    }
+
+    // A data file that the run changed is written at close; one it left as it found it is not.
+    void onlyWhatChangedIsWritten_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("change");
+        QTest::newRow("settings changed") << "vermo.set" << true;
+        QTest::newRow("settings as loaded") << "vermo.set" << false;
+        QTest::newRow("a score entered") << "vermo.sco" << true;
+        QTest::newRow("the table as loaded") << "vermo.sco" << false;
+    }
+    void onlyWhatChangedIsWritten() {
+        QFETCH(QString, fileName);
+        QFETCH(bool, change);
+        const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+        const store::Calendar then{QLocale::system(), [=] { return yesterday; }};
+        QStringList before;
+        test::Program p(
+            [&](const QString& dir) {
+                QVERIFY(store::SaveSettingsFile(dir + "/vermo.set", store::SettingsRecord{}, then));
+                QVERIFY(SaveScoreFile(dir + "/vermo.sco", ScoreTable().Text(), then));
+                before = store::support::Snapshot(dir);
+            },
+            test::Program::Stopped);
+        if (change && fileName == QLatin1String("vermo.set"))
+            p.Form1->game.Speed = 1;
+        if (change && fileName == QLatin1String("vermo.sco"))
+            p.Form4->Scores->SetRow(10, "Zoe", "950");
+        p.Form1->close();
+        const QStringList after = store::support::Snapshot(p.dir.path());
+        const QString file = fileName + QLatin1Char(' ');
+        const QString other = (fileName == QLatin1String("vermo.set") ? "vermo.sco " : "vermo.set ");
+        QCOMPARE(after.filter(other), before.filter(other));
+        QCOMPARE(after.filter(file) != before.filter(file), change);
+    }
+
+    // A settings file the player may write but not read (mode 0200 or 0222) is left as it is: the
+    // game runs on the defaults and the close does not write them over the player's settings. Run
+    // as an ordinary user, for root reads any file.
+    void writeOnlySettingsFileIsKept_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0200") << 0200;
+        QTest::newRow("0222") << 0222;
+    }
+    void writeOnlySettingsFileIsKept() {
+        QFETCH(int, mode);
+        const int status = store::support::InChild([mode] {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                return 10;
+            QStringList before;
+            bool placed = false;
+            test::Program p(
+                [&](const QString& dir) {
+                    const QString path = dir + "/vermo.set";
+                    store::SettingsRecord chosen;
+                    chosen.Speed = 1;
+                    placed = store::SaveSettingsFile(path, chosen) &&
+                             chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+                    before = store::support::Snapshot(dir).filter("vermo.set");
+                },
+                test::Program::Stopped);
+            if (!placed)
+                return 11;
+            if (p.status(2) != QStringLiteral("Speed: 900"))
+                return 12;
+            p.Form1->close();
+            return store::support::Snapshot(p.dir.path()).filter("vermo.set") == before ? 0 : 13;
+        });
+        QCOMPARE(QString::fromStdString(store::support::Describe(status)), QStringLiteral("exit code 0"));
     }
 
     // Both ends of the speed levels come back, each with its interval: the lowest waits a second,

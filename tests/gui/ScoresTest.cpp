@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -236,7 +237,7 @@ private slots:
 
         QTableView* grid = w->ValueListEditor1;
         QCOMPARE(grid->geometry(), QRect(8, 29, 200, 212));
-        QCOMPARE(grid->model(), w->Scores);
+        QCOMPARE(grid->model()->rowCount(), w->Scores->rowCount());
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Player"));
         QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Score"));
         // Cells of 130 and 64 by 18 pixels, each with its one-pixel grid line, which the view
@@ -598,8 +599,8 @@ private slots:
         });
         TForm1& f = *p.Form1;
         QCOMPARE(p.Form4->Scores->table().Text(), yesterdays);
-        // Loading keys the file to today at once.
-        QCOMPARE(QFileInfo(p.scoreFile()).lastModified().date(), QDate::currentDate());
+        // Loading leaves the file keyed to the day it was written.
+        QCOMPARE(QFileInfo(p.scoreFile()).lastModified().date(), QDate::currentDate().addDays(-1));
 
         Game& g = f.game;
         g.Score = 900; // one food eaten already
@@ -715,7 +716,9 @@ private slots:
             const char* how = background ? "in the background" : "at once";
             QTest::addRow("reading %s", how) << int(ScoreLoadStep::Read) << background;
             QTest::addRow("splitting %s", how) << int(ScoreLoadStep::Split) << background;
-            QTest::addRow("rescrambling %s", how) << int(ScoreLoadStep::Rescramble) << background;
+            // Once memory ran out as the grid took the rows, and the game crashed.
+            QTest::addRow("handing the rows to the grid %s", how)
+                << int(ScoreLoadStep::Show) << background;
         }
     }
     void failedLoadLeavesTheFileAndTheGameRuns() {
@@ -777,13 +780,82 @@ private slots:
         QCOMPARE(QFileInfo(p.scoreFile()).lastModified().date(), QDate::currentDate());
     }
 
-    // A close that comes while a large file is still loading, even just as the load would write
-    // the file again, leaves the file as it was.
+    // A file of exactly the size that loads in the background loads there: the window is up
+    // before its rows arrive.
+    void fileOfTheBackgroundSizeLoadsInTheBackground() {
+        const Lines lines{"Ann=9500", "Bob=9400"};
+        std::atomic<bool> release = false;
+        Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Joined(lines))); },
+                  Program::Running, [&](TForm4& form) {
+                      HoldInBackground(form, release);
+                      form.Loader->backgroundFrom = QFileInfo(QStringLiteral("vermo.sco")).size();
+                      QCOMPARE(form.Loader->backgroundFrom, qint64(Joined(lines).size()));
+                  });
+        QVERIFY(p.Form4->Loader->busy());
+        QCOMPARE(p.Form4->Scores->rowCount(), 0);
+        release = true;
+        QTRY_COMPARE(p.table(), lines);
+    }
+
+    // Catches a grid that keeps a header section for every line: a file of millions of short
+    // lines then cost more in the grid than in the table, and under a memory limit ended the game.
+    // The grid holds a window of the table, and its cursor still reaches every line.
+    void gridHoldsAWindowOfAHugeTable() {
+        constexpr int count = 1000000;
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += "P" + QByteArray::number(i) + '=' + QByteArray::number(count - i) + '\n';
+        Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, text)); });
+        p.Form4->Loader->wait();
+        QCOMPARE(p.Form4->Scores->table().RowCount(), count);
+        QTableView* grid = p.Form4->ValueListEditor1;
+        QVERIFY(grid->verticalHeader()->count() <= 256);
+        QCOMPARE(p.cell(0, 0), QStringLiteral("P0"));
+
+        p.Form1->HighScores1Click();
+        QVERIFY(QTest::qWaitForWindowExposed(p.Form4));
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().data().toString(), QStringLiteral("P999999"));
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(grid->currentIndex().data().toString(), QStringLiteral("P999998"));
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().data().toString(), QStringLiteral("P0"));
+        for (int i = 0; i < 300; ++i)
+            QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().data().toString(), QStringLiteral("P300"));
+        QVERIFY(grid->verticalHeader()->count() <= 256);
+
+        // The wheel goes past the window's end too, and back to the top.
+        const auto topLine = [&] {
+            return grid->model()->index(grid->rowAt(0), 0).data().toString();
+        };
+        const auto wheel = [&](int notches, int times) {
+            for (int i = 0; i < times; ++i) {
+                const QPoint at = grid->viewport()->rect().center();
+                QWheelEvent turn(at, grid->viewport()->mapToGlobal(at), QPoint(),
+                                 QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                                 Qt::NoScrollPhase, false);
+                QApplication::sendEvent(grid->viewport(), &turn);
+            }
+        };
+        const int start = topLine().mid(1).toInt();
+        wheel(-1, 400);
+        // Each notch moves the lines a notch scrolls, but the last before an end of the window.
+        const int moved = topLine().mid(1).toInt() - start;
+        QVERIFY2(moved > 300 * QApplication::wheelScrollLines() &&
+                     moved <= 400 * QApplication::wheelScrollLines(),
+                 qPrintable(topLine()));
+        wheel(1, 600);
+        QCOMPARE(topLine(), QStringLiteral("P0"));
+    }
+
+    // A close that comes while a large file is still loading leaves the file as it was.
     void closeWhileLoadingLeavesTheFile_data() {
         QTest::addColumn<int>("step");
         QTest::newRow("while reading") << int(ScoreLoadStep::Read);
         QTest::newRow("while splitting") << int(ScoreLoadStep::Split);
-        QTest::newRow("just before writing the file again") << int(ScoreLoadStep::Rescramble);
     }
     void closeWhileLoadingLeavesTheFile() {
         QFETCH(int, step);

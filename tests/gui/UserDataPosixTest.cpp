@@ -15,6 +15,9 @@
 #include <QTest>
 #include <cstdlib>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vermo;
 
@@ -52,6 +55,41 @@ struct WorkingDirectory {
 QFileDevice::Permissions ownerOnly() {
     return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
            QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+}
+
+// The player the checks run as: an ordinary user, for root may write any folder. Root runs them as
+// nobody; anyone else as themselves.
+constexpr uid_t Nobody = 65534;
+uid_t playerUid() {
+    return geteuid() == 0 ? Nobody : geteuid();
+}
+
+// Runs EnterUserDataFolder as the player in a child process: 1 when it entered `folder`, 0 when it
+// stayed where it was, anything else when the child could not run the check.
+int enterAsPlayer(const QString& folder) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            _exit(10);
+        const QString before = QDir::currentPath();
+        const bool entered = EnterUserDataFolder();
+        const QString now = QDir::currentPath();
+        if (entered)
+            _exit(QFileInfo(now).canonicalFilePath() == QFileInfo(folder).canonicalFilePath()
+                      ? 1
+                      : 11);
+        _exit(now == before ? 0 : 12);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+bool give(const QString& path, uid_t owner, mode_t mode) {
+    const QByteArray native = QFile::encodeName(path);
+    return (owner == geteuid() || lchown(native.constData(), owner, owner) == 0) &&
+           (QFileInfo(path).isSymLink() || chmod(native.constData(), mode) == 0);
 }
 
 } // namespace
@@ -179,6 +217,52 @@ private slots:
 
         QVERIFY(!EnterUserDataFolder());
         QCOMPARE(QDir::currentPath(), before);
+    }
+
+    // A per-user folder that is not the player's own is treated like one that cannot be made: the
+    // game stays where it was started. Once every save failed there, or went into another user's
+    // folder.
+    void folderThatIsNotThePlayersIsNotUsed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("entered");
+        QTest::newRow("the player's own folder") << "own" << true;
+        QTest::newRow("a link to the player's own folder") << "link to own" << true;
+        QTest::newRow("a folder the player cannot write") << "unwritable" << false;
+        QTest::newRow("another user's folder, open to all") << "foreign" << false;
+        QTest::newRow("a link to a folder only its owner may write") << "link to foreign" << false;
+    }
+    void folderThatIsNotThePlayersIsNotUsed() {
+        QFETCH(QString, kind);
+        QFETCH(bool, entered);
+        const bool foreign = kind.contains(QLatin1String("foreign"));
+        if (foreign && geteuid() != 0)
+            QSKIP("making another user's folder needs root");
+        const uid_t player = playerUid();
+        QTemporaryDir root;
+        const QString data = root.filePath("data");
+        const QString folder = data + "/vermo";
+        const QString target = root.filePath("target");
+        QVERIFY(QDir().mkpath(data) && give(root.path(), geteuid(), 0755) &&
+                give(data, geteuid(), 0755));
+        if (kind.startsWith(QLatin1String("link"))) {
+            QVERIFY(QDir().mkpath(target));
+            QVERIFY(foreign ? give(target, 0, 0755) : give(target, player, 0700));
+            QVERIFY(QFile::link(target, folder));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            if (kind == QLatin1String("own"))
+                QVERIFY(give(folder, player, 0700));
+            else if (kind == QLatin1String("unwritable"))
+                QVERIFY(give(folder, player, 0500));
+            else
+                QVERIFY(give(folder, 0, 0777));
+        }
+        EnvironmentVariable x("XDG_DATA_HOME", data.toLocal8Bit());
+
+        QCOMPARE(enterAsPlayer(folder), entered ? 1 : 0);
+        // Whoever may write it, the folder is left as it was.
+        QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        give(folder, geteuid(), 0700);
     }
 
     // The folders below the anchor are made, the anchor never: a home folder that does not exist

@@ -41,7 +41,9 @@ QByteArray Plain(const QList<QByteArray>& lines) {
     return ScoreTable(lines).Text();
 }
 
-TEST(ScoreFile, ComesBackAtTheNextStartRescrambledUnderThatDay) {
+// Catches a start that writes the file anew: under another locale or on another day, the key it
+// was written with would no longer fit.
+TEST(ScoreFile, ComesBackAtTheNextStartAndTheFileStaysAsItWas) {
     QTemporaryDir dir;
     const QString path = dir.filePath("vermo.sco");
     const ScoreTable table;
@@ -56,7 +58,8 @@ TEST(ScoreFile, ComesBackAtTheNextStartRescrambledUnderThatDay) {
     const LoadedScores loaded = LoadScoreFile(path, FixedCalendar(kToday));
     EXPECT_EQ(loaded.state, ScoreFileState::Loaded);
     EXPECT_EQ(loaded.table.Lines(), ScoreTable::DefaultLines());
-    EXPECT_EQ(QFileInfo(path).lastModified(), kToday);
+    EXPECT_EQ(QFileInfo(path).lastModified(), kWritten);
+    EXPECT_EQ(ReadBytes(path), disk);
     // Decoded and written out in text mode, the file is the lines each ended by CR LF.
     EXPECT_EQ(store::ToTextMode(store::UnscrambleFile(path, FixedCalendar(kToday)).value()),
               "Player1=9000\r\nPlayer2=8100\r\nPlayer3=7200\r\nPlayer4=6300\r\n"
@@ -80,7 +83,7 @@ TEST(ScoreFile, SaveThatCannotReplaceTheFileSaysSo) {
 }
 
 // What may stand at the score file's path. Whatever it is, the start goes on, and a file that
-// could be read keeps every byte it decoded to, in the table and re-scrambled under today's date.
+// could be read keeps every byte it decoded to in the table, and every byte of its own on disk.
 struct BadFileCase {
     const char* name;
     std::function<bool(const QString& path)> place;
@@ -107,6 +110,7 @@ TEST_P(BadScoreFile, StartGoesOnAndNothingIsLost) {
             ? store::ScrambleText(store::FromTextMode(ReadBytes(path)),
                                   store::DateKey(before.lastModified().date(), kUsLocale))
             : QByteArray();
+    const QByteArray bytes = before.isFile() ? ReadBytes(path) : QByteArray();
 
     const LoadedScores loaded = LoadScoreFile(path, FixedCalendar(kToday));
 
@@ -120,7 +124,7 @@ TEST_P(BadScoreFile, StartGoesOnAndNothingIsLost) {
     if (c.lines >= 0) {
         EXPECT_EQ(loaded.table.RowCount(), c.lines);
     }
-    EXPECT_EQ(store::UnscrambleFile(path, FixedCalendar(kToday)), decoded);
+    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 QList<QByteArray> ManyLines(int count) {
@@ -197,13 +201,13 @@ TEST_P(ScoreFileEntry, DecidesWhetherTheCloseMayWrite) {
     const LoadedScores loaded = LoadScoreFile(path, FixedCalendar(kToday));
 
     EXPECT_EQ(loaded.state, c.state);
-    EXPECT_EQ(MaySaveScoreFile(path, loaded.state), c.state == ScoreFileState::Absent);
+    EXPECT_EQ(MaySaveScoreFile(path, loaded.state, false), c.state == ScoreFileState::Absent);
     // Once it is gone, the close may write a new file in its place.
     const QByteArray native = QFile::encodeName(path);
     if (c.entry != NotAFile::Missing) {
         ASSERT_TRUE(unlink(native.constData()) == 0 || rmdir(native.constData()) == 0);
     }
-    EXPECT_TRUE(MaySaveScoreFile(path, loaded.state));
+    EXPECT_TRUE(MaySaveScoreFile(path, loaded.state, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,11 +283,11 @@ TEST_P(LocaleRoundTrip, TheTableComesBackWhole) {
     const QString path = dir.filePath("vermo.sco");
     ASSERT_TRUE(SaveScoreFile(path, text, under(kC)));
 
-    // A start and a close under the other locale: the garbage goes back as it decoded.
+    // A start and a close under the other locale that writes the table (as one that changed it
+    // would): the garbage goes back as it decoded.
     const LoadedScores garbled = LoadScoreFile(path, under(*c.other));
     ASSERT_EQ(garbled.state, ScoreFileState::Loaded);
     EXPECT_EQ(garbled.table.Text(), Garbled(text, day, kC, *c.other));
-    ASSERT_TRUE(MaySaveScoreFile(path, garbled.state));
     ASSERT_TRUE(SaveScoreFile(path, garbled.table.Text(), under(*c.other)));
 
     // Back under the first one.
@@ -359,7 +363,7 @@ TEST_P(FailedLoad, LeavesTheFileAndKeepsTheCloseAway) {
     }
     EXPECT_EQ(state, ScoreFileState::NotLoaded);
     EXPECT_EQ(asked.back(), c.step);
-    EXPECT_FALSE(MaySaveScoreFile(path, state));
+    EXPECT_FALSE(MaySaveScoreFile(path, state, true));
     EXPECT_EQ(store::support::Snapshot(dir.path()), before);
 }
 
@@ -367,11 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FailedLoad,
     ::testing::Values(FailedLoadCase{"out of memory reading", ScoreLoadStep::Read, true},
                       FailedLoadCase{"out of memory splitting", ScoreLoadStep::Split, true},
-                      FailedLoadCase{"out of memory rescrambling", ScoreLoadStep::Rescramble, true},
                       FailedLoadCase{"stopped before reading", ScoreLoadStep::Read, false},
-                      FailedLoadCase{"stopped while splitting", ScoreLoadStep::Split, false},
-                      FailedLoadCase{"stopped before rescrambling", ScoreLoadStep::Rescramble,
-                                     false}),
+                      FailedLoadCase{"stopped while splitting", ScoreLoadStep::Split, false}),
     testing::RowName<FailedLoadCase>);
 
 } // namespace

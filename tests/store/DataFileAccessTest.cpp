@@ -122,7 +122,7 @@ TEST_P(DataFileAccess, SizeLimitFailsTheWritesInsteadOfEndingTheGame) {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 10;
         const auto today = FixedCalendar(At(2024, 3, 9));
-        // Start-up reads the file and fails to write it anew; the close fails to replace it.
+        // Start-up reads the file; the close fails to replace it.
         if (file.load(path, today) != file.oldText)
             return 11;
         if (file.save(path, true, today))
@@ -256,12 +256,12 @@ TEST_P(LastWriteTime, GivesItsLocalDateAsTheKey) {
     ASSERT_EQ(LastWriteSeconds(path), when.seconds) << "the file system keeps no such time";
     EXPECT_EQ(UnscrambleFile(path, today), file.oldText);
 
-    // Written by the game at that moment, then read at start-up, which keys it to today.
+    // Written by the game at that moment, then read at start-up, which leaves it keyed to then.
     ASSERT_TRUE(file.save(path, false, FixedCalendar(moment)));
     EXPECT_EQ(LastWriteSeconds(path), when.seconds);
     EXPECT_EQ(file.load(path, today), file.oldText);
     EXPECT_EQ(UnscrambleFile(path, today), file.oldText);
-    EXPECT_EQ(QFileInfo(path).lastModified().date(), QDate(2024, 3, 9));
+    EXPECT_EQ(LastWriteSeconds(path), when.seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(

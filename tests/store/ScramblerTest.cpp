@@ -172,7 +172,7 @@ TEST(ScrambleFile, ReplacesOldFileLeavingNothingElse) {
 
 // Catches a file that is read a piece at a time losing a CR LF, or a CR, that falls where one
 // piece ends and the next begins.
-TEST(RescrambleFile, LineEndsAcrossPiecesComeBackWhole) {
+TEST(UnscrambleFilePieces, LineEndsAcrossPiecesComeBackWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath("vermo.set");
     // The file's bytes as written by an earlier day: CR LF split at the first piece's end, a CR
@@ -192,7 +192,7 @@ TEST(RescrambleFile, LineEndsAcrossPiecesComeBackWhole) {
 
     QByteArray taken;
     const auto today = FixedCalendar(At(2024, 3, 9));
-    const Rescrambled result = RescrambleFile(
+    const Unscrambled result = UnscrambleFilePieces(
         path,
         [&](QByteArrayView piece) {
             taken += piece;
@@ -200,10 +200,10 @@ TEST(RescrambleFile, LineEndsAcrossPiecesComeBackWhole) {
         },
         today);
 
-    EXPECT_EQ(result, Rescrambled::Read);
+    EXPECT_EQ(result, Unscrambled::Read);
     EXPECT_TRUE(taken == text);
-    EXPECT_TRUE(ReadBytes(path) == ToTextMode(ScrambleText(text, "3/9/24")));
-    EXPECT_EQ(QFileInfo(path).lastModified(), today.now());
+    EXPECT_TRUE(ReadBytes(path) == disk);
+    EXPECT_EQ(QFileInfo(path).lastModified(), At(2024, 3, 8, 12));
 }
 
 TEST(ScrambleFile, MomentBeforeMidnightGivesBothKeyAndLastWriteTime) {

@@ -47,7 +47,9 @@ TEST(SettingsText, SystemColoursAreWrittenNegative) {
     EXPECT_EQ(SettingsText(kChosen), "0 30 20 1 7 1 -2147483633 -2147483643 1193046 -1\n");
 }
 
-TEST(SettingsFile, RoundTripsAndLoadingRescramblesUnderToday) {
+// Catches a start that writes the file anew: under another locale or on another day, the key it
+// was written with would no longer fit.
+TEST(SettingsFile, RoundTripsAndLoadingLeavesTheFileAsItWas) {
     QTemporaryDir dir;
     const QString path = dir.filePath("vermo.set");
     ASSERT_TRUE(SaveSettingsFile(path, kChosen, FixedCalendar(At(2024, 3, 8, 22))));
@@ -62,8 +64,8 @@ TEST(SettingsFile, RoundTripsAndLoadingRescramblesUnderToday) {
     ASSERT_TRUE(LoadSettingsFile(path, loaded, Playable, FixedCalendar(today)));
 
     EXPECT_EQ(loaded, kChosen);
-    EXPECT_EQ(QFileInfo(path).lastModified(), today);
-    EXPECT_EQ(UnscrambleFile(path, FixedCalendar(today)), SettingsText(kChosen));
+    EXPECT_EQ(QFileInfo(path).lastModified(), At(2024, 3, 8, 22));
+    EXPECT_EQ(ReadBytes(path), disk);
 }
 
 TEST(SettingsFile, CutOffSaveKeepsOldSettings) {

@@ -85,25 +85,9 @@ private:
 const auto kYesterday = FixedCalendar(At(2024, 3, 8, 18));
 const auto kToday = FixedCalendar(At(2024, 3, 9, 9));
 
-// A start reads the file and writes it anew; a close writes the new text.
-enum class When { Start, Close };
-
-const char* WhenName(When when) {
-    return when == When::Start ? "Start" : "Close";
-}
-
-struct Outcome {
-    bool saved = false;               // what the close reported
-    std::optional<QByteArray> loaded; // what the start took
-};
-
-Outcome StartOrClose(const DataFile& file, When when, const QString& path) {
-    Outcome o;
-    if (when == When::Start)
-        o.loaded = file.load(path, kToday);
-    else
-        o.saved = file.save(path, true, kToday);
-    return o;
+// A close writes the new text.
+bool Close(const DataFile& file, const QString& path) {
+    return file.save(path, true, kToday);
 }
 
 mode_t ModeOf(const QString& path) {
@@ -127,8 +111,9 @@ struct SwapCase {
 
 class SwapBeforeOpen : public ::testing::TestWithParam<std::tuple<DataFile, SwapCase>> {};
 
-// Catches a load that reads whatever is at the name when it opens it, not what it looked at.
-TEST_P(SwapBeforeOpen, IsRefusedAndLeftAlone) {
+// Catches a load that reads whatever is at the name when it opens it, not what it looked at; and
+// one that refuses a new file put in place as another instance saves, and runs on the defaults.
+TEST_P(SwapBeforeOpen, LooksAgainAtAFileAndRefusesAnythingElse) {
     const auto& [file, swap] = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(file.fileName);
@@ -163,9 +148,42 @@ TEST_P(SwapBeforeOpen, IsRefusedAndLeftAlone) {
 
     const auto loaded = file.load(path, kToday);
 
+    EXPECT_EQ(Snapshot(dir.path()), afterSwap) << "the start changed something";
+    if (swap.entry == Swapped::AnotherFile) {
+        EXPECT_EQ(seam.reached(Step::OpenToRead), 2);
+        EXPECT_EQ(loaded, file.newText) << "the second look did not find the new file";
+        return;
+    }
     ASSERT_EQ(seam.reached(Step::OpenToRead), 1);
     EXPECT_NE(loaded, file.newText) << "the start took what was swapped in";
-    EXPECT_EQ(Snapshot(dir.path()), afterSwap) << "the start changed something";
+}
+
+class ChangingName : public ::testing::TestWithParam<DataFile> {};
+
+// A name whose file is replaced between every look and open counts as unreadable: the start
+// takes nothing from it, and gives up after a few looks.
+TEST_P(ChangingName, IsUnreadable) {
+    const DataFile& file = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file.fileName);
+    ASSERT_TRUE(file.save(path, false, kYesterday));
+    const QString next = dir.filePath(QStringLiteral("next"));
+
+    int opens = 0;
+    const seam::ScopedHook hook([&](Step step) {
+        if (step != Step::OpenToRead)
+            return 0;
+        ++opens;
+        EXPECT_TRUE(file.save(next, true, kYesterday) && QFile::remove(path) &&
+                    QFile::rename(next, path));
+        return 0;
+    });
+    const auto loaded = file.load(path, kToday);
+
+    EXPECT_GE(opens, 2);
+    EXPECT_LE(opens, 8) << "the start kept looking";
+    EXPECT_NE(loaded, file.newText);
+    EXPECT_NE(loaded, file.oldText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,13 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
 
+INSTANTIATE_TEST_SUITE_P(Store, ChangingName, ::testing::ValuesIn(kDataFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Between the check and the publish of a save ---------------------------------------------
 
 enum class Placed { Link, Fifo, Directory, RegularFile };
 
 struct PlaceCase {
     std::string name;
-    When when;
     bool fileThere; // a data file was there when the save looked
     Placed entry;
     friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
@@ -236,25 +256,18 @@ TEST_P(PlaceBeforePublish, ReplacesOnlyARegularFileWhereOneWas) {
         return 0;
     });
 
-    const Outcome o = StartOrClose(file, c.when, path);
+    const bool saved = Close(file, path);
 
     ASSERT_GE(seam.reached(Step::Publish), 1);
-    if (c.when == When::Start) {
-        EXPECT_EQ(o.loaded, file.oldText) << "the start did not go on with what it read";
-    }
     const bool replaced = c.fileThere && c.entry == Placed::RegularFile;
     if (!replaced) {
-        if (c.when == When::Close) {
-            EXPECT_FALSE(o.saved);
-        }
+        EXPECT_FALSE(saved);
         EXPECT_EQ(Snapshot(dir.path()), afterPlacing) << "the other entry or the old file changed";
         return;
     }
     // A regular file where one was is the data file, and is replaced whole.
-    if (c.when == When::Close) {
-        EXPECT_TRUE(o.saved);
-    }
-    EXPECT_EQ(UnscrambleFile(path, kToday), c.when == When::Close ? file.newText : file.oldText);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(UnscrambleFile(path, kToday), file.newText);
     EXPECT_EQ(ModeOf(path), 0640u);
     EXPECT_EQ(Entries(dir.path()), (QStringList{"elsewhere", file.fileName})) << "a temporary file";
     EXPECT_EQ(Snapshot(elsewhere), elsewhereAfterPlacing) << "the file that was looked at changed";
@@ -267,9 +280,8 @@ std::vector<PlaceCase> PlaceCases() {
                                                               {"Directory", Placed::Directory},
                                                               {"RegularFile", Placed::RegularFile}};
     for (const auto& [entryName, entry] : kEntries) {
-        cases.push_back({std::string("CloseOverFile_") + entryName, When::Close, true, entry});
-        cases.push_back({std::string("CloseOverNothing_") + entryName, When::Close, false, entry});
-        cases.push_back({std::string("Start_") + entryName, When::Start, true, entry});
+        cases.push_back({std::string("CloseOverFile_") + entryName, true, entry});
+        cases.push_back({std::string("CloseOverNothing_") + entryName, false, entry});
     }
     return cases;
 }
@@ -285,12 +297,11 @@ INSTANTIATE_TEST_SUITE_P(Store, PlaceBeforePublish,
 // ---- A step that fails, and the file's mode ---------------------------------------------------
 
 struct StepCase {
-    When when;
     std::optional<Step> failing; // none: every step succeeds
     mode_t mode;                 // of the old file; 0: there is none
     friend void PrintTo(const StepCase& c, std::ostream* os) {
-        *os << WhenName(c.when) << ' ' << (c.failing ? StepName(*c.failing) : "none") << ' '
-            << std::oct << c.mode << std::dec;
+        *os << (c.failing ? StepName(*c.failing) : "none") << ' ' << std::oct << c.mode
+            << std::dec;
     }
 };
 
@@ -311,24 +322,19 @@ TEST_P(FailingStep, LeavesTheOldFileOrPutsTheNewOneWholeWithItsMode) {
     Between seam;
     if (c.failing)
         seam.at(*c.failing, [] { return EIO; });
-    const Outcome o = StartOrClose(file, c.when, path);
+    const bool saved = Close(file, path);
 
     if (c.failing && !seam.reached(*c.failing))
         GTEST_SKIP() << "this file system names a new file from its start: no "
                      << StepName(*c.failing);
-    if (c.when == When::Start) {
-        EXPECT_EQ(o.loaded, file.oldText) << "the start did not go on with what it read";
-    }
     // Only a failure to flush the folder comes after the new file is in place.
     const bool replaced = !c.failing || *c.failing == Step::FlushFolder;
-    if (c.when == When::Close) {
-        EXPECT_EQ(o.saved, replaced);
-    }
+    EXPECT_EQ(saved, replaced);
     if (!replaced) {
         EXPECT_EQ(Snapshot(dir.path()), before);
         return;
     }
-    EXPECT_EQ(UnscrambleFile(path, kToday), c.when == When::Close ? file.newText : file.oldText);
+    EXPECT_EQ(UnscrambleFile(path, kToday), file.newText);
     EXPECT_EQ(QFileInfo(path).lastModified(), kToday.now());
     EXPECT_EQ(Entries(dir.path()), QStringList{file.fileName}) << "a temporary file";
     if (c.mode) {
@@ -342,9 +348,7 @@ std::vector<StepCase> StepCases() {
                                          Step::NameFile, Step::Publish,      Step::FlushFolder};
     for (const auto& step : steps)
         for (const mode_t mode : {mode_t(0), mode_t(0600), mode_t(0640)})
-            for (const When when : {When::Close, When::Start})
-                if (mode || when == When::Close) // a start writes only a file that is there
-                    cases.push_back({when, step, mode});
+            cases.push_back({step, mode});
     return cases;
 }
 
@@ -353,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::ValuesIn(kDataFiles), ::testing::ValuesIn(StepCases())),
     [](const auto& info) {
         const StepCase& c = std::get<1>(info.param);
-        return std::string(std::get<0>(info.param).name) + "_" + WhenName(c.when) + "_" +
+        return std::string(std::get<0>(info.param).name) + "_Close_" +
                (c.failing ? std::string(StepName(*c.failing)) + "Fails"
                           : std::string("AllSucceed")) +
                (c.mode ? "_Mode0" + std::to_string(c.mode >> 6) +
@@ -363,23 +367,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Durable once saved ----------------------------------------------------------------------
 
-class Durable : public ::testing::TestWithParam<std::tuple<DataFile, When>> {};
+class Durable : public ::testing::TestWithParam<DataFile> {};
 
 // Catches a save that leaves the rename to chance: the file must reach the disk before its name,
-// and the folder, which holds the name, once the new file is in place.
+// and the folder, which holds the name, once the new file is in place, with the old file it
+// swapped out already gone, so that neither a kill nor a power cut leaves that behind.
 TEST_P(Durable, FileThenNameThenFolderReachTheDisk) {
-    const auto& [file, when] = GetParam();
+    const DataFile& file = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(file.fileName);
     ASSERT_TRUE(file.save(path, false, kYesterday));
 
     std::optional<QByteArray> atFolderFlush;
+    QStringList entriesAtFolderFlush;
     Between seam;
     seam.at(Step::FlushFolder, [&] {
         atFolderFlush = UnscrambleFile(path, kToday);
+        entriesAtFolderFlush = Entries(dir.path());
         return 0;
     });
-    StartOrClose(file, when, path);
+    Close(file, path);
 
     const auto& steps = seam.steps();
     const auto first = [&](Step s) {
@@ -390,17 +397,37 @@ TEST_P(Durable, FileThenNameThenFolderReachTheDisk) {
     EXPECT_LT(first(Step::FlushFile), first(Step::Publish));
     EXPECT_EQ(seam.reached(Step::FlushFolder), 1) << "the folder was not flushed";
     EXPECT_EQ(steps.back(), Step::FlushFolder);
-    EXPECT_EQ(atFolderFlush, when == When::Close ? file.newText : file.oldText)
+    EXPECT_EQ(atFolderFlush, file.newText)
         << "the folder was flushed before the new file was in place";
+    EXPECT_EQ(entriesAtFolderFlush, QStringList{file.fileName})
+        << "the old file was still there when the folder was flushed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, Durable,
-                         ::testing::Combine(::testing::ValuesIn(kDataFiles),
-                                            ::testing::Values(When::Start, When::Close)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    WhenName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Store, Durable, ::testing::ValuesIn(kDataFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A start writes nothing ------------------------------------------------------------------
+
+class StartWritesNothing : public ::testing::TestWithParam<DataFile> {};
+
+// Catches a start that writes the file anew: under another locale or on another day, the key it
+// was written with would no longer fit.
+TEST_P(StartWritesNothing, TheFileKeepsItsBytesAndItsDate) {
+    const DataFile& file = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file.fileName);
+    ASSERT_TRUE(file.save(path, false, kYesterday));
+    const QStringList before = Snapshot(dir.path());
+
+    Between seam;
+    EXPECT_EQ(file.load(path, kToday), file.oldText);
+
+    EXPECT_EQ(seam.steps(), std::vector<Step>{Step::OpenToRead});
+    EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StartWritesNothing, ::testing::ValuesIn(kDataFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- What killed saves left behind -----------------------------------------------------------
 

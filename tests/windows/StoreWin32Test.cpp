@@ -175,21 +175,21 @@ TEST(ReadOnlyAttribute, FileStaysWritableOnlyWithoutIt) {
     EXPECT_EQ(UnscrambleFile(path, At(kMoment)), kNew);
 }
 
-// A start reads the file and writes it back under today's key at once, the new file put in place
-// while the old one is still open for reading.
-TEST(Load, RewritesTheFileUnderTodaysKeyWhileReadingIt) {
+// A start reads the file a piece at a time and leaves it as it was, keyed to the day it was
+// written.
+TEST(Load, LeavesTheFileUnderTheKeyItWasWrittenWith) {
     QTemporaryDir dir;
     const QString path = dir.filePath("vermo.sco");
     ASSERT_TRUE(ScrambleFile(path, kOld, At(kMoment.addDays(-1))));
     QByteArray taken;
-    EXPECT_EQ(RescrambleFile(
+    EXPECT_EQ(UnscrambleFilePieces(
                   path, [&](QByteArrayView piece) { return taken.append(piece), true; },
                   At(kMoment)),
-              Rescrambled::Read);
+              Unscrambled::Read);
     EXPECT_EQ(taken, kOld);
     const auto reader = fs::Reader::Open(path);
     ASSERT_TRUE(reader);
-    EXPECT_EQ(reader->LastWriteDay(), kMoment.date());
+    EXPECT_EQ(reader->LastWriteDay(), kMoment.addDays(-1).date());
     EXPECT_EQ(UnscrambleFile(path, At(kMoment)), kOld);
     EXPECT_EQ(Entries(dir.path()), QStringList{"vermo.sco"});
 }
