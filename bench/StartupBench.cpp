@@ -12,10 +12,12 @@
 #include "ProcessStats.h"
 #include "app/Application.h"
 #include "app/BoardView.h"
+#include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "game/Grid.h"
 #include "scores/Unit4.h"
 #include "store/SettingsFile.h"
+#include "ui/FirstPaint.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -149,13 +152,17 @@ int main(int argc, char** argv) {
         phase("shown");
         firstFrame = frame.wait();
     } else {
-        // As the program's entry builds it.
+        // As the program's entry builds it, the icon looked up once the first frame is shown.
+        QGuiApplication::setDesktopFileName(QString::fromLatin1(AppId));
         TForm1 Form1;
         TForm2 Form2(&Form1);
         TForm4 Form4(&Form1);
         TForm3 Form3(&Form1);
         Form1.attach(&Form2, &Form3, &Form4);
         phase("windows built");
+        ui::AfterFirstPaint(Form1.Panel1, [] {
+            QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(AppId)));
+        });
         FramePainted frame(Form1.Panel1);
         Form1.show();
         phase("shown");
