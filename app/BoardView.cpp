@@ -6,6 +6,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -357,7 +358,9 @@ void BoardView::updateCell(Cell cell) {
 }
 
 void BoardView::changed(const QRegion& region) {
-    if (frames)
+    // Until the window is first on the screen, its first frame paints it all anyway.
+    const QWindow* shown = window()->windowHandle();
+    if (frames && shown && shown->isExposed())
         frames->update(this, region);
     else
         update(region);
