@@ -2,14 +2,17 @@
 
 #include "ui/Bevel.h"
 #include "ui/Colors.h"
+#include "ui/FramePaints.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace vermo {
@@ -98,13 +101,33 @@ struct Columns {
 // Where one paint puts the board's lines and squares, all within `bounds`: through the painter, a
 // call for each shape, or, for a large area, into an image of the area drawn at once at the end.
 // A whole view holds hundreds of lines and may hold tens of thousands of squares; the painter's
-// cost for each shape would outweigh their pixels many times over.
+// cost for each shape would outweigh their pixels many times over. Both lay a square out by one
+// rule, so a new look is written once.
 class Canvas {
 public:
+    Canvas(const QPalette& palette, int line)
+        : light(palette.color(QPalette::Light)), dark(palette.color(QPalette::Dark)), line(line) {}
     virtual ~Canvas() = default;
+    // `r` filled, cut to the bounds.
     virtual void fill(const QRect& r, const QColor& color) = 0;
-    // A raised square as DrawRaisedSquare paints it on `r`, which may reach beyond the bounds.
-    virtual void square(const QRect& r, const QColor& color) = 0;
+    // A raised square on `r`, which may reach beyond the bounds: the shaded bottom and right
+    // edges, the lit top and left ones and the fill inside, each edge one line thick. A square too
+    // small for edges and fill is its colour alone, so that it stays visible.
+    void square(const QRect& r, const QColor& color) {
+        if (r.width() < 2 * line + 1 || r.height() < 2 * line + 1) {
+            fill(r, color);
+            return;
+        }
+        fill(r.adjusted(line, line, -line, -line), color);
+        fill(QRect(r.left(), r.bottom() - line + 1, r.width(), line), dark);
+        fill(QRect(r.right() - line + 1, r.top(), line, r.height()), dark);
+        fill(QRect(r.left(), r.top(), r.width() - line, line), light);
+        fill(QRect(r.left(), r.top(), line, r.height() - line), light);
+    }
+
+private:
+    QColor light, dark;
+    int line;
 };
 
 // Paints over what the painter has: the ground and the panel's bevel.
@@ -112,7 +135,7 @@ class PainterCanvas final : public Canvas {
 public:
     PainterCanvas(QPainter& painter, const QRect& bounds, const QPalette& palette, int line,
                   const Columns& columns)
-        : painter(painter), bounds(bounds), palette(palette), line(line) {
+        : Canvas(palette, line), painter(painter), bounds(bounds) {
         painter.setClipRect(bounds);
         for (const std::int64_t x : columns.xs)
             fill(cut(x, columns.top, columns.width, columns.bottom - columns.top, bounds),
@@ -123,15 +146,10 @@ public:
         if (!in.isEmpty())
             painter.fillRect(in, color);
     }
-    void square(const QRect& r, const QColor& color) override {
-        ui::DrawRaisedSquare(painter, r, color, palette, line);
-    }
 
 private:
     QPainter& painter;
     QRect bounds;
-    const QPalette& palette;
-    int line;
 };
 
 // Paints a band of the area into `image`, whose top-left pixel is the band's. Lays its own ground,
@@ -141,9 +159,7 @@ class ImageCanvas final : public Canvas {
 public:
     ImageCanvas(QImage& image, const QRect& bounds, const QColor& ground, const QRect& panel,
                 int bevelWidth, const QPalette& palette, int line, const Columns& columns)
-        : image(image), bounds(bounds),
-          light(palette.color(QPalette::Light).rgb()), dark(palette.color(QPalette::Dark).rgb()),
-          line(line) {
+        : Canvas(palette, line), image(image), bounds(bounds) {
         const QRect lined = cut(bounds.left(), columns.top, bounds.width(),
                                 columns.bottom - columns.top, bounds);
         std::vector<std::pair<int, int>> spans; // in image columns
@@ -201,20 +217,6 @@ public:
                            [](const QColor& c) { return c.alpha() == 255; });
     }
     void fill(const QRect& r, const QColor& color) override { fill(r, color.rgb()); }
-    void square(const QRect& r, const QColor& color) override {
-        const QRgb rgb = color.rgb();
-        if (r.width() < 2 * line + 1 || r.height() < 2 * line + 1) {
-            fill(r, rgb);
-            return;
-        }
-        // The shaded bottom and right edges, the lit top and left ones, the fill inside; they do
-        // not overlap.
-        fill(QRect(r.left(), r.bottom() - line + 1, r.width(), line), dark);
-        fill(QRect(r.right() - line + 1, r.top(), line, r.height()), dark);
-        fill(QRect(r.left(), r.top(), r.width() - line, line), light);
-        fill(QRect(r.left(), r.top(), line, r.height() - line), light);
-        fill(r.adjusted(line, line, -line, -line), rgb);
-    }
     void drawOn(QPainter& painter) const {
         painter.drawImage(bounds.topLeft(), image, QRect(QPoint(0, 0), bounds.size()));
     }
@@ -233,8 +235,6 @@ private:
 
     QImage& image;
     QRect bounds;
-    QRgb light, dark;
-    int line;
 };
 
 // From this many device pixels or this many cells on, an area is painted through an image, a band
@@ -354,7 +354,16 @@ void BoardView::updateCell(Cell cell) {
     const double ratio = devicePixelRatioF();
     if (ratio != std::floor(ratio))
         r.adjust(-1, -1, 1, 1);
-    update(r);
+    changed(r);
+}
+
+void BoardView::changed(const QRegion& region) {
+    // Until the window is first on the screen, its first frame paints it all anyway.
+    const QWindow* shown = window()->windowHandle();
+    if (frames && shown && shown->isExposed())
+        frames->update(this, region);
+    else
+        update(region);
 }
 
 void BoardView::refreshColors() {
@@ -362,7 +371,7 @@ void BoardView::refreshColors() {
     lines = ui::ToQColor(game.LinesColor, palette());
     vermo = ui::ToQColor(game.VermoColor, palette());
     food = ui::ToQColor(game.FoodColor, palette());
-    update();
+    changed(rect());
 }
 
 void BoardView::changeEvent(QEvent* event) {
@@ -385,13 +394,13 @@ bool BoardView::placeHead() {
 void BoardView::showHead() {
     placeHead();
     shownMarker = foodMarker();
-    update();
+    changed(rect());
 }
 
 void BoardView::showHead(const std::vector<Cell>& lastShown) {
     if (placeHead()) {
         shownMarker = foodMarker();
-        update();
+        changed(rect());
         return;
     }
     for (const Cell c : lastShown)
@@ -420,10 +429,10 @@ void BoardView::followHead() {
     const QRect markerBefore = shownMarker;
     viewOrigin = target;
     shownMarker = foodMarker();
-    if (const std::optional<QRegion> changed = changedByJump(from, markerBefore))
-        update(*changed);
+    if (const std::optional<QRegion> jumped = changedByJump(from, markerBefore))
+        changed(*jumped);
     else
-        update();
+        changed(rect());
 }
 
 std::optional<QRegion> BoardView::changedByJump(BoardPoint from, const QRect& markerBefore) const {
@@ -507,9 +516,9 @@ void BoardView::refreshFoodMarker() {
     if (now == shownMarker)
         return;
     if (!shownMarker.isEmpty())
-        update(shownMarker);
+        changed(shownMarker);
     if (!now.isEmpty())
-        update(now);
+        changed(now);
     shownMarker = now;
 }
 
@@ -529,156 +538,213 @@ void BoardView::paintEvent(QPaintEvent* event) {
         paintArea(painter, area);
 }
 
-void BoardView::paintArea(QPainter& painter, const QRect& area) {
-    const double ratio = painter.device()->devicePixelRatioF();
+namespace {
+
+// What a paint of one area works from, worked out once: its device pixels, the view's frame, and
+// the cells, lines and squares it touches.
+struct Area {
+    DeviceMap map;
+    QRect device; // the area's device pixels, and one more each side for rounding
+    QRect whole;  // the view's device pixels
+    QRect bounds; // what the cells' part paints: the area within the view's frame
+    Geometry g;
+    BoardPoint origin;
+    int cx0, cx1, cy0, cy1; // the cells the area can show
+    std::int64_t firstX, lastX, firstY, lastY; // its board pixels
+    bool large; // painted through an image, a band of rows at a time
+};
+
+// The colours of a paint.
+struct Look {
+    QColor ground, lines, vermo, food;
+    const QPalette& palette;
+};
+
+Area planArea(const Game& game, BoardPoint origin, QSize view, BoardPoint board, double ratio,
+              const QRect& area, const Look& look) {
     const DeviceMap map{ratio, std::max(1, int(ratio))};
-    const int line = map.line;
-    // The device pixels of the area, and a pixel more on each side for rounding; painting is the
-    // same function of the state in every pixel, so painting a little more does no harm.
+    // Painting is the same function of the state in every pixel, so painting a pixel more on each
+    // side for rounding does no harm.
     const QRect device(
         QPoint(int(std::floor(area.left() * ratio)) - 1, int(std::floor(area.top() * ratio)) - 1),
         QPoint(int(std::ceil((area.right() + 1) * ratio)),
                int(std::ceil((area.bottom() + 1) * ratio))));
-    const QRect whole(0, 0, int(map(width())), int(map(height())));
-    const int bevel = BevelWidth * line;
-
+    const QRect whole(0, 0, int(map(view.width())), int(map(view.height())));
     // Where the view does not reach the board's edge, the bevel frames the view and hides the
     // cells moving under it.
-    const BoardPoint board = boardSize();
+    const int bevel = BoardView::BevelWidth * map.line;
     QRect inner = whole;
-    if (viewOrigin.x > 0)
+    if (origin.x > 0)
         inner.setLeft(bevel);
-    if (viewOrigin.y > 0)
+    if (origin.y > 0)
         inner.setTop(bevel);
-    if (viewOrigin.x + width() < board.x)
+    if (origin.x + view.width() < board.x)
         inner.setRight(whole.right() - bevel);
-    if (viewOrigin.y + height() < board.y)
+    if (origin.y + view.height() < board.y)
         inner.setBottom(whole.bottom() - bevel);
-    const QRect bounds = device & inner;
 
-    // The board pixels the area can show, one pixel more each side for rounding, and its cells.
-    const std::int64_t firstX = viewOrigin.x + area.left() - 1;
-    const std::int64_t lastX = viewOrigin.x + area.right() + 1;
-    const std::int64_t firstY = viewOrigin.y + area.top() - 1;
-    const std::int64_t lastY = viewOrigin.y + area.bottom() + 1;
-    const Geometry g = game.geometry();
-    const auto [cx0, cx1] = cellSpan(g, firstX, lastX, game.BoardWidth);
-    const auto [cy0, cy1] = cellSpan(g, firstY, lastY, game.BoardHeight);
-    const std::int64_t cellsInArea =
-        std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
-    const bool large =
-        (std::int64_t{bounds.width()} * bounds.height() >= LargeArea || cellsInArea >= ManyCells) &&
-        ImageCanvas::takes({ground, lines, vermo, food, palette().color(QPalette::Light),
-                            palette().color(QPalette::Dark)});
+    Area a{map, device, whole, device & inner, game.geometry(), origin, 0, 0, 0, 0,
+           origin.x + area.left() - 1, origin.x + area.right() + 1, origin.y + area.top() - 1,
+           origin.y + area.bottom() + 1, false};
+    std::tie(a.cx0, a.cx1) = cellSpan(a.g, a.firstX, a.lastX, game.BoardWidth);
+    std::tie(a.cy0, a.cy1) = cellSpan(a.g, a.firstY, a.lastY, game.BoardHeight);
+    const std::int64_t cells =
+        std::max(0, a.cx1 - a.cx0 + 1) * std::int64_t{std::max(0, a.cy1 - a.cy0 + 1)};
+    a.large = (std::int64_t{a.bounds.width()} * a.bounds.height() >= LargeArea ||
+               cells >= ManyCells) &&
+              ImageCanvas::takes({look.ground, look.lines, look.vermo, look.food,
+                                  look.palette.color(QPalette::Light),
+                                  look.palette.color(QPalette::Dark)});
+    return a;
+}
 
-    // Ground and the panel's bevel, where the image does not lay its own; most areas, the few
-    // cells of a move, lie clear of the bevel.
-    painter.setClipRect(device);
-    for (const QRect& r : large ? QRegion(device) - bounds : QRegion(device))
-        painter.fillRect(r, ground);
-    if (!whole.adjusted(bevel, bevel, -bevel, -bevel).contains(device))
-        ui::DrawBevel(painter, whole, ui::Bevel::Lowered, BevelWidth, palette(), line);
-    if (bounds.isEmpty())
-        return;
+// The ground and the panel's bevel, where the image does not lay its own; most areas, the few
+// cells of a move, lie clear of the bevel.
+void paintGround(QPainter& painter, const Area& a, const Look& look) {
+    painter.setClipRect(a.device);
+    for (const QRect& r : a.large ? QRegion(a.device) - a.bounds : QRegion(a.device))
+        painter.fillRect(r, look.ground);
+    const int bevel = BoardView::BevelWidth * a.map.line;
+    if (!a.whole.adjusted(bevel, bevel, -bevel, -bevel).contains(a.device))
+        ui::DrawBevel(painter, a.whole, ui::Bevel::Lowered, BoardView::BevelWidth, look.palette,
+                      a.map.line);
+}
 
-    // Grid lines, one line thick; a line stops short of its end point.
+// The first and last of `count` + 1 grid lines that cross the board pixels from `from` to `to`.
+std::pair<std::int64_t, std::int64_t> linesThrough(const Geometry& g, std::int64_t from,
+                                                   std::int64_t to, int count) {
     const std::int64_t top = g.lineAt(0);
-    const std::int64_t right = g.lineAt(game.BoardWidth);
-    const std::int64_t bottom = g.lineAt(game.BoardHeight);
-    auto linesThrough = [&](std::int64_t from, std::int64_t to, int count) {
-        const std::int64_t first = std::max<std::int64_t>(0, (from - top) / g.pitch());
-        const std::int64_t last =
-            std::min<std::int64_t>(count, to < top ? -1 : (to - top) / g.pitch());
-        return std::pair{first, last};
-    };
-    Columns columns{{}, line, map(top - viewOrigin.y), map(bottom - viewOrigin.y), lines};
-    const auto [kx0, kx1] = linesThrough(firstX, lastX, game.BoardWidth);
-    for (std::int64_t k = kx0; k <= kx1; ++k)
-        columns.xs.push_back(map(g.lineAt(k) - viewOrigin.x));
+    const std::int64_t first = std::max<std::int64_t>(0, (from - top) / g.pitch());
+    const std::int64_t last =
+        std::min<std::int64_t>(count, to < top ? -1 : (to - top) / g.pitch());
+    return {first, last};
+}
 
-    const std::int64_t x0 = map(top - viewOrigin.x);
-    const std::int64_t x1 = map(right - viewOrigin.x);
-    const auto [ky0, ky1] = linesThrough(firstY, lastY, game.BoardHeight);
-    auto rowsOfLines = [&](Canvas& canvas, const QRect& within) {
-        for (std::int64_t k = ky0; k <= ky1; ++k)
-            canvas.fill(cut(x0, map(g.lineAt(k) - viewOrigin.y), x1 - x0, line, within), lines);
-    };
+// The grid's vertical lines through the area, one line thick; a line stops short of its end.
+Columns gridColumns(const Game& game, const Area& a, const QColor& color) {
+    const auto at = [&](std::int64_t board, std::int64_t origin) { return a.map(board - origin); };
+    Columns columns{{}, a.map.line, at(a.g.lineAt(0), a.origin.y),
+                    at(a.g.lineAt(game.BoardHeight), a.origin.y), color};
+    const auto [k0, k1] = linesThrough(a.g, a.firstX, a.lastX, game.BoardWidth);
+    for (std::int64_t k = k0; k <= k1; ++k)
+        columns.xs.push_back(at(a.g.lineAt(k), a.origin.x));
+    return columns;
+}
 
-    // Squares keep their own edges for the bevel, cut only well outside what is painted.
-    const QRect near = bounds.adjusted(-2 * line, -2 * line, 2 * line, 2 * line);
-    const std::int64_t side = map.size(game.SquareSize);
-    auto squareAt = [&](Cell cell) {
-        // A square cut by `near` is cut well outside what is painted, so its bevel there is
-        // never seen.
-        return cut(map(g.cellStart(cell.x) - viewOrigin.x), map(g.cellStart(cell.y) - viewOrigin.y),
-                   side, side, near);
-    };
-    const bool inPlay = !game.Board.empty() && !game.Chain.empty();
-    // The food lies under a square on the same cell.
-    const QRect foodSquare = inPlay ? squareAt({game.FoodX, game.FoodY}) : QRect();
-    auto eachVermoSquare = [&](auto&& draw) {
-        if (!inPlay)
-            return;
-        ForEachSquare(game, cx0, cx1, cy0, cy1, [&](Cell c) {
-            if (const QRect r = squareAt(c); !r.isEmpty())
-                draw(r);
-            return true;
-        });
-    };
+// The grid's horizontal lines through the area, within `within`.
+void gridRows(Canvas& canvas, const Game& game, const Area& a, const QRect& within,
+              const QColor& color) {
+    const std::int64_t x0 = a.map(a.g.lineAt(0) - a.origin.x);
+    const std::int64_t x1 = a.map(a.g.lineAt(game.BoardWidth) - a.origin.x);
+    const auto [k0, k1] = linesThrough(a.g, a.firstY, a.lastY, game.BoardHeight);
+    for (std::int64_t k = k0; k <= k1; ++k)
+        canvas.fill(cut(x0, a.map(a.g.lineAt(k) - a.origin.y), x1 - x0, a.map.line, within),
+                    color);
+}
 
-    if (!large) {
-        PainterCanvas canvas(painter, bounds, palette(), line, columns);
-        rowsOfLines(canvas, bounds);
-        if (!foodSquare.isEmpty())
-            canvas.square(foodSquare, food);
-        eachVermoSquare([&](const QRect& r) { canvas.square(r, vermo); });
-    } else {
-        // The squares by the band their top lies in; a square reaches at most `reach` bands
-        // further down.
-        const int rows = int(std::max<std::int64_t>(BandRows, LargeArea / bounds.width()));
-        const int bands = (bounds.height() + rows - 1) / rows;
-        const int reach = int((side + rows - 1) / rows);
-        auto bandOf = [&](const QRect& r) {
-            return std::clamp((r.top() - bounds.top()) / rows, 0, bands - 1);
-        };
-        std::vector<QRect> found;
-        eachVermoSquare([&](const QRect& r) { found.push_back(r); });
-        std::vector<std::size_t> starts(std::size_t(bands) + 1, 0);
-        for (const QRect& r : found)
-            ++starts[std::size_t(bandOf(r)) + 1];
-        for (int b = 0; b < bands; ++b)
-            starts[std::size_t(b) + 1] += starts[std::size_t(b)];
-        std::vector<QRect> squares(found.size());
-        std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-        for (const QRect& r : found)
-            squares[next[std::size_t(bandOf(r))]++] = r;
+// Where the square on `cell` lies in device pixels. A square keeps its own edges for the bevel and
+// is cut only well outside what is painted, where its bevel is never seen.
+QRect squareAt(const Area& a, std::int64_t side, Cell cell) {
+    const int margin = 2 * a.map.line;
+    return cut(a.map(a.g.cellStart(cell.x) - a.origin.x),
+               a.map(a.g.cellStart(cell.y) - a.origin.y), side, side,
+               a.bounds.adjusted(-margin, -margin, margin, margin));
+}
 
-        QImage image(bounds.width(), std::min(bounds.height(), rows), QImage::Format_RGB32);
-        for (int b = 0; b < bands; ++b) {
-            const int y = bounds.top() + b * rows;
-            const QRect part(bounds.left(), y, bounds.width(),
-                             std::min(rows, bounds.bottom() + 1 - y));
-            ImageCanvas canvas(image, part, ground, whole, BevelWidth, palette(), line, columns);
-            rowsOfLines(canvas, part);
-            if (!foodSquare.isEmpty())
-                canvas.square(foodSquare, food);
-            for (std::size_t i = starts[std::size_t(std::max(0, b - reach))];
-                 i < starts[std::size_t(b) + 1]; ++i)
-                canvas.square(squares[i], vermo);
-            canvas.drawOn(painter);
-        }
-    }
-
-    // The way to food out of sight, over everything else at the view's edge.
+// The vermo's squares in the area, in the order the grid is read.
+std::vector<QRect> vermoSquares(const Game& game, const Area& a, std::int64_t side) {
+    std::vector<QRect> squares;
     if (game.Board.empty() || game.Chain.empty())
-        return;
-    const QRect marker = foodMarker();
-    const QRect shown(int(map(marker.left())), int(map(marker.top())), int(map.size(MarkerSize)),
-                      int(map.size(MarkerSize)));
-    if (!marker.isEmpty() && shown.intersects(device)) {
-        painter.setClipRect(device);
-        ui::DrawRaisedSquare(painter, shown, food, palette(), line);
+        return squares;
+    ForEachSquare(game, a.cx0, a.cx1, a.cy0, a.cy1, [&](Cell c) {
+        if (const QRect r = squareAt(a, side, c); !r.isEmpty())
+            squares.push_back(r);
+        return true;
+    });
+    return squares;
+}
+
+// The lines, the food and the vermo's squares of the area, through the painter: a few cells.
+void paintCellsThroughPainter(QPainter& painter, const Game& game, const Area& a,
+                              const Look& look, const QRect& food,
+                              const std::vector<QRect>& squares) {
+    PainterCanvas canvas(painter, a.bounds, look.palette, a.map.line,
+                         gridColumns(game, a, look.lines));
+    gridRows(canvas, game, a, a.bounds, look.lines);
+    if (!food.isEmpty())
+        canvas.square(food, look.food);
+    for (const QRect& r : squares)
+        canvas.square(r, look.vermo);
+}
+
+// The same through an image, a band of rows at a time, each square in the bands it reaches.
+void paintCellsInBands(QPainter& painter, const Game& game, const Area& a, const Look& look,
+                       const QRect& food, const std::vector<QRect>& found, std::int64_t side) {
+    const QRect& bounds = a.bounds;
+    const int rows = int(std::max<std::int64_t>(BandRows, LargeArea / bounds.width()));
+    const int bands = (bounds.height() + rows - 1) / rows;
+    // A square reaches at most `reach` bands below the one its top lies in.
+    const int reach = int((side + rows - 1) / rows);
+    auto bandOf = [&](const QRect& r) {
+        return std::clamp((r.top() - bounds.top()) / rows, 0, bands - 1);
+    };
+    std::vector<std::size_t> starts(std::size_t(bands) + 1, 0);
+    for (const QRect& r : found)
+        ++starts[std::size_t(bandOf(r)) + 1];
+    for (int b = 0; b < bands; ++b)
+        starts[std::size_t(b) + 1] += starts[std::size_t(b)];
+    std::vector<QRect> squares(found.size());
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (const QRect& r : found)
+        squares[next[std::size_t(bandOf(r))]++] = r;
+
+    const Columns columns = gridColumns(game, a, look.lines);
+    QImage image(bounds.width(), std::min(bounds.height(), rows), QImage::Format_RGB32);
+    for (int b = 0; b < bands; ++b) {
+        const int y = bounds.top() + b * rows;
+        const QRect part(bounds.left(), y, bounds.width(), std::min(rows, bounds.bottom() + 1 - y));
+        ImageCanvas canvas(image, part, look.ground, a.whole, BoardView::BevelWidth, look.palette,
+                           a.map.line, columns);
+        gridRows(canvas, game, a, part, look.lines);
+        if (!food.isEmpty())
+            canvas.square(food, look.food);
+        for (std::size_t i = starts[std::size_t(std::max(0, b - reach))];
+             i < starts[std::size_t(b) + 1]; ++i)
+            canvas.square(squares[i], look.vermo);
+        canvas.drawOn(painter);
     }
+}
+
+// The way to food out of sight, at `marker` in the view, over everything else at the view's edge.
+void paintFoodMarker(QPainter& painter, const Area& a, const Look& look, const QRect& marker) {
+    const int side = int(a.map.size(BoardView::MarkerSize));
+    const QRect shown(int(a.map(marker.left())), int(a.map(marker.top())), side, side);
+    if (marker.isEmpty() || !shown.intersects(a.device))
+        return;
+    PainterCanvas canvas(painter, a.device, look.palette, a.map.line, Columns{});
+    canvas.square(shown, look.food);
+}
+
+} // namespace
+
+void BoardView::paintArea(QPainter& painter, const QRect& area) {
+    const Look look{ground, lines, vermo, food, palette()};
+    const Area a = planArea(game, viewOrigin, size(), boardSize(),
+                            painter.device()->devicePixelRatioF(), area, look);
+    paintGround(painter, a, look);
+    if (a.bounds.isEmpty())
+        return;
+    const bool inPlay = !game.Board.empty() && !game.Chain.empty();
+    const std::int64_t side = a.map.size(game.SquareSize);
+    // The food lies under a square on the same cell.
+    const QRect foodSquare = inPlay ? squareAt(a, side, {game.FoodX, game.FoodY}) : QRect();
+    const std::vector<QRect> squares = vermoSquares(game, a, side);
+    if (a.large)
+        paintCellsInBands(painter, game, a, look, foodSquare, squares, side);
+    else
+        paintCellsThroughPainter(painter, game, a, look, foodSquare, squares);
+    if (inPlay)
+        paintFoodMarker(painter, a, look, foodMarker());
 }
 
 } // namespace vermo

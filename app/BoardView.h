@@ -12,6 +12,10 @@
 
 namespace vermo {
 
+namespace ui {
+class FramePaints;
+}
+
 // A point on the whole board, in board pixels; the board may be far larger than 32 bits of pixels
 // allow.
 struct BoardPoint {
@@ -44,6 +48,9 @@ public:
     // empty when it is out of sight.
     QRect cellRect(Cell cell) const;
     void updateCell(Cell cell);
+    // What a move, a jump or a new game changes is painted at the window's next frame rather than
+    // at once; without frames it is painted at the next turn of the event loop.
+    void paintOnFrames(ui::FramePaints* frames) { this->frames = frames; }
     // Takes the colours anew from the game's settings.
     void refreshColors();
 
@@ -78,7 +85,11 @@ private:
     // the marker (shown at `markerBefore` before); nothing when the whole view must be painted.
     std::optional<QRegion> changedByJump(BoardPoint from, const QRect& markerBefore) const;
 
+    // Asks for `region` to be painted, at the next frame where there are frames.
+    void changed(const QRegion& region);
+
     const Game& game;
+    ui::FramePaints* frames = nullptr;
     QColor ground, lines, vermo, food;
     BoardPoint viewOrigin;
     // The board and look the origin was chosen for; any change puts the head back in the middle.

@@ -6,6 +6,7 @@
 #include "scores/Unit4.h"
 #include "store/SettingsFile.h"
 #include "ui/Announcement.h"
+#include "ui/FramePaints.h"
 #include "ui/KeyPreview.h"
 #include "ui/MessageBox.h"
 #include "ui/PlainShortcuts.h"
@@ -86,7 +87,8 @@ std::int64_t SteadyClock::nanoseconds() {
 
 TForm1::TForm1()
     : Client(new QWidget(this)), Panel1(new BoardView(game, Client)),
-      StatusBar1(new ui::StatusPanels({100, 105, 80, 100}, Client)), Timer1(new QTimer(this)) {
+      StatusBar1(new ui::StatusPanels({100, 105, 80, 100}, Client)), Timer1(new QTimer(this)),
+      Frames(new ui::FramePaints(this)) {
     setWindowTitle(QString::fromStdString(AppTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -94,6 +96,9 @@ TForm1::TForm1()
     setFont(ui::ClassicFont());
     setCentralWidget(Client);
     Panel1->setAccessibleName(QStringLiteral("Board"));
+    // The game's beat may run far faster than any screen shows; the paints follow the screen.
+    Panel1->paintOnFrames(Frames);
+    StatusBar1->paintOnFrames(Frames);
     // The window follows the client area, which LayOutBoard sizes; the player cannot resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

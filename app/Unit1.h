@@ -22,6 +22,7 @@ class TForm3;
 class TForm4;
 namespace ui {
 class Announcement;
+class FramePaints;
 class PlainShortcuts;
 class StatusPanels;
 } // namespace ui
@@ -48,6 +49,9 @@ public:
     BoardView* Panel1;
     ui::StatusPanels* StatusBar1;
     QTimer* Timer1;
+    // The screen's clock for the board and the status bar: what the moves between two frames
+    // changed is painted at the next one.
+    ui::FramePaints* Frames;
     QMenu* Game1;
     QMenu* Settings1;
     QMenu* Help1;

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/BoardView.h"
 #include "app/CloseRequests.h"
 #include "app/Console.h"
 #include "app/Desktop.h"
@@ -6,6 +7,7 @@
 #include "app/UserData.h"
 #include "scores/Unit4.h"
 #include "store/Scrambler.h"
+#include "ui/FirstPaint.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 
@@ -43,7 +45,6 @@ int main(int argc, char** argv) {
     if (options.userData)
         EnterUserDataFolder();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(AppId));
-    QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(AppId)));
     try {
         // The secondary windows belong to the main window, so closing it ends the run.
         TForm1 Form1;
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
         // A logout, a closed terminal or Ctrl+C closes the game as its close box does.
         app.setMainWindow(&Form1);
         const CloseRequests requests([&app] { app.closeOnRequest(); });
+        // Looking the icon up in the icon themes costs as much as a bare window's whole start:
+        // it waits until the first frame is on the screen.
+        ui::AfterFirstPaint(Form1.Panel1, [] {
+            QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(AppId)));
+        });
         Form1.show();
         app.exec();
     } catch (const std::exception& e) {

@@ -12,10 +12,12 @@
 #include "ProcessStats.h"
 #include "app/Application.h"
 #include "app/BoardView.h"
+#include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "game/Grid.h"
 #include "scores/Unit4.h"
 #include "store/SettingsFile.h"
+#include "ui/FirstPaint.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -66,6 +69,11 @@ protected:
             QTimer::singleShot(0, this, [this] {
                 queued = false;
                 painted = now();
+                // Taken here, before anything the program leaves for after its first frame.
+                if (cpuMs < 0) {
+                    cpuMs = ProcessorMs();
+                    peakKb = PeakResidentKb();
+                }
                 if (loop_)
                     loop_->quit();
             });
@@ -77,6 +85,11 @@ private:
     QEventLoop* loop_ = nullptr;
     bool queued = false;
     std::int64_t painted = 0;
+
+public:
+    // The processor time and the peak memory when the first frame had been painted.
+    double cpuMs = -1;
+    long peakKb = 0;
 };
 
 // The reference: a main window with a menu bar of three menus, a plain central widget of the
@@ -139,6 +152,8 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     phase("application");
     std::int64_t firstFrame = 0;
+    double firstFrameCpuMs = 0;
+    long firstFramePeakKb = 0;
     std::vector<double> newGameMs;
     long views = 0;
     if (mode == "bare") {
@@ -148,18 +163,26 @@ int main(int argc, char** argv) {
         window.show();
         phase("shown");
         firstFrame = frame.wait();
+        firstFrameCpuMs = frame.cpuMs;
+        firstFramePeakKb = frame.peakKb;
     } else {
-        // As the program's entry builds it.
+        // As the program's entry builds it, the icon looked up once the first frame is shown.
+        QGuiApplication::setDesktopFileName(QString::fromLatin1(AppId));
         TForm1 Form1;
         TForm2 Form2(&Form1);
         TForm4 Form4(&Form1);
         TForm3 Form3(&Form1);
         Form1.attach(&Form2, &Form3, &Form4);
         phase("windows built");
+        ui::AfterFirstPaint(Form1.Panel1, [] {
+            QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(AppId)));
+        });
         FramePainted frame(Form1.Panel1);
         Form1.show();
         phase("shown");
         firstFrame = frame.wait();
+        firstFrameCpuMs = frame.cpuMs;
+        firstFramePeakKb = frame.peakKb;
         views = long(Form1.Panel1->width()) * Form1.Panel1->height();
         for (int i = 0; i < newGames; ++i) {
             // Let the clock and the first frames settle, then press F2.
@@ -171,12 +194,14 @@ int main(int argc, char** argv) {
             newGameMs.push_back(double(frame.wait() - pressed) / 1e6);
         }
     }
-    const double firstFrameCpuMs = ProcessorMs();
     phase("first frame");
     std::sort(newGameMs.begin(), newGameMs.end());
-    std::printf("startup_ms=%.3f cpu_ms=%.3f peak_kb=%ld rss_kb=%ld view_px=%ld new_game_ms=%.3f\n",
-                double(firstFrame - start) / 1e6, firstFrameCpuMs, PeakResidentKb(), ResidentKb(),
-                views,
+    // The processor time and the peak memory to the first frame; the peak of the whole run (the
+    // new games and what waits for after the first frame included) besides.
+    std::printf("startup_ms=%.3f cpu_ms=%.3f peak_kb=%ld run_peak_kb=%ld rss_kb=%ld view_px=%ld "
+                "new_game_ms=%.3f\n",
+                double(firstFrame - start) / 1e6, firstFrameCpuMs, firstFramePeakKb,
+                PeakResidentKb(), ResidentKb(), views,
                 newGameMs.empty() ? 0.0 : newGameMs[newGameMs.size() / 2]);
     std::fflush(stdout);
     // Nothing to save: the measurement is over.

@@ -3,6 +3,8 @@
 //
 //   window_rate_bench game   SIDE SECONDS [SQUARE GAP [FEED]]   the main window, as it runs
 //   window_rate_bench single SIDE SECONDS [SQUARE GAP [FEED]]   the same window, one move a firing
+//   window_rate_bench short  SIDE SECONDS [SQUARE GAP [FEED]]   the main window with a vermo as a
+//                                                               game starts it, one square long
 //   window_rate_bench bare   SIDE SECONDS                       a bare 1 ms precise timer alone
 //
 // The window plays the demonstration on a SIDE x SIDE board (one-pixel squares and gaps unless
@@ -12,8 +14,9 @@
 // A food costs far more than a move, so boards compared with each other must be fed alike: the
 // output says how many foods each thousand moves ate. Prints key=value pairs: moves (or firings) a
 // second, the CPU time of this process and of the X server (its pid in VERMO_XSERVER_PID) per move,
-// the X requests sent per move, the share of firings more than 1.5 ms after the one before, and
-// board paints. The bare timer also replays its firing times through the game's clock at several
+// the X requests sent per move, the share of firings more than 1.5 ms after the one before, board
+// paints, and the window's updates a second: paints of any of its widgets, those less than 0.3 ms
+// apart counted once, as the X server gets them in one go. The bare timer also replays its firing times through the game's clock at several
 // bounds.
 #include "Course.h"
 #include "PaintCounter.h"
@@ -30,6 +33,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
@@ -77,6 +81,22 @@ void spin(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+// The updates of one window: paints of any of its widgets, less than 0.3 ms apart counted once.
+struct UpdateCounter : QObject {
+    QWidget* window = nullptr;
+    std::int64_t last = 0;
+    std::int64_t count = 0;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window) {
+            const std::int64_t t = now();
+            count += t - last >= 300000;
+            last = t;
+        }
+        return false;
+    }
+};
 
 struct Window {
     std::int64_t start = 0, cpu = 0, xCpu = 0, requests = 0;
@@ -144,7 +164,7 @@ int bare(int seconds) {
     return 0;
 }
 
-int window(bool catchUp, int side, int seconds, int square, int gap, int feed) {
+int window(bool catchUp, bool grown, int side, int seconds, int square, int gap, int feed) {
     // A start from a settings file, in a directory of its own: the window writes it again on
     // close.
     QTemporaryDir dir;
@@ -162,7 +182,8 @@ int window(bool catchUp, int side, int seconds, int square, int gap, int feed) {
     Game& game = form.game;
     form.Demonstration1Click();
     const std::int64_t cells = std::int64_t{side} * side;
-    bench::GrowAlongCourse(game, int(std::min<std::int64_t>(100000, cells / 4)));
+    if (grown)
+        bench::GrowAlongCourse(game, int(std::min<std::int64_t>(100000, cells / 4)));
     while (!form.windowHandle()->isExposed())
         QCoreApplication::processEvents();
     form.Panel1->repaint();
@@ -189,6 +210,9 @@ int window(bool catchUp, int side, int seconds, int square, int gap, int feed) {
     });
     bench::PaintCounter paints;
     form.Panel1->installEventFilter(&paints);
+    UpdateCounter updates;
+    updates.window = &form;
+    qApp->installEventFilter(&updates);
     // A pause and its end start the clock's count afresh after the growing.
     form.Pause1Click();
     form.Pause1Click();
@@ -197,6 +221,7 @@ int window(bool catchUp, int side, int seconds, int square, int gap, int feed) {
     fed = 0;
     paints.count = 0;
     paints.whole = 0;
+    updates.count = 0;
     times.clear();
     const int measuredLength = game.Length;
     const Window w = openWindow();
@@ -205,11 +230,11 @@ int window(bool catchUp, int side, int seconds, int square, int gap, int feed) {
     const BoardPoint board = form.Panel1->boardSize();
     const double span = double(now() - w.start) / 1e9;
     std::printf(
-        " late=%.4f stalls_per_s=%.2f firings_per_s=%.1f paints_per_s=%.1f "
+        " late=%.4f stalls_per_s=%.2f firings_per_s=%.1f paints_per_s=%.1f updates_per_s=%.1f "
         "whole_paints_per_s=%.2f foods_per_1000_moves=%.1f board_px=%lldx%lld view_px=%dx%d "
         "length=%d->%d over=%d\n",
         lateShare(times), stallsPerSecond(times), double(times.size()) / span,
-        double(paints.count) / span, double(paints.whole) / span,
+        double(paints.count) / span, double(updates.count) / span, double(paints.whole) / span,
         1000.0 * (game.Length - measuredLength) / double(std::max(moves, 1L)), (long long)board.x,
         (long long)board.y, form.Panel1->width(), form.Panel1->height(), startLength, game.Length,
         int(game.GameOver));
@@ -232,10 +257,11 @@ int main(int argc, char** argv) {
     const int seconds = number(3, 5);
     if (mode == "bare")
         return bare(seconds);
-    if (mode != "game" && mode != "single") {
-        std::fprintf(stderr, "usage: %s game|single|bare SIDE SECONDS [SQUARE GAP [FEED]]\n",
+    if (mode != "game" && mode != "single" && mode != "short") {
+        std::fprintf(stderr, "usage: %s game|single|short|bare SIDE SECONDS [SQUARE GAP [FEED]]\n",
                      argv[0]);
         return 2;
     }
-    return window(mode == "game", side, seconds, number(4, 1), number(5, 1), number(6, 10));
+    return window(mode != "single", mode != "short", side, seconds, number(4, 1), number(5, 1),
+                  number(6, 10));
 }

@@ -7,6 +7,7 @@ interleaved round by round, the order turning each round:
   game    the main window in demonstration, as it runs: each firing of its timer makes the moves
           its clock owes;
   single  the same window making one move a firing, as the clock did before it counted;
+  short   the main window with a vermo one square long, as every game starts;
   bare    a bare 1 ms precise Qt timer, the floor the toolkit gives;
 
 on each board (one-pixel squares and gaps unless --look says otherwise), each fed alike: every
@@ -19,8 +20,12 @@ whole/s counts the paints of the whole view a second; a jump that paints only wh
 not among them.
 
   bench/move_rate.py [--rounds 4] [--seconds 5] [--boards 25,1000,16000] [--look 1,1]
-                     [--feed MOVES] [--modes game,single,bare] [--bench PATH]
-                     [--compare PATH] [--unpatched PATH]
+                     [--feed MOVES] [--modes game,short,single,bare] [--bench PATH]
+                     [--compare PATH] [--unpatched PATH] [--busy N]
+
+The window paints on the screen's clock: its updates a second (paints of any of its widgets less
+than 0.3 ms apart counted once) stay at or below the screen's refresh rate. --busy starts N
+processes that keep a core busy each for the whole run, as a build beside the game would.
 
 --compare runs another build of window_rate_bench, of the same command line, as the game in each
 round as well ("compare"), and compares their CPU per move. --unpatched runs an older build of
@@ -44,7 +49,8 @@ parser.add_argument("--look", default="1,1", help="square size and gap in pixels
 parser.add_argument("--feed", type=int, help="moves between two foods on every board")
 parser.add_argument("--bench", default=os.path.join(root, "build-bench", "bench",
                                                     "window_rate_bench"))
-parser.add_argument("--modes", default="game,single,bare")
+parser.add_argument("--modes", default="game,short,single,bare")
+parser.add_argument("--busy", type=int, default=0, help="processes keeping a core busy each")
 parser.add_argument("--compare", help="another build of window_rate_bench to run as the game")
 parser.add_argument("--unpatched", help="an older window_rate_bench to compare the rate with")
 parser.add_argument("--screen", default="1920x1080x24")
@@ -76,6 +82,7 @@ def start_xvfb():
 
 
 server, display = start_xvfb()
+busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(args.busy)]
 env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
            VERMO_XSERVER_PID=str(server.pid))
 env.pop("WAYLAND_DISPLAY", None)
@@ -124,6 +131,9 @@ try:
                 results[(b, m)].append(run(m, b))
         print(f"round {r + 1} of {args.rounds} done", file=sys.stderr)
 finally:
+    for b in busy:
+        b.terminate()
+        b.wait()
     server.terminate()
     server.wait()
 
@@ -154,7 +164,8 @@ print(f"Xvfb {args.screen}, {args.rounds} rounds of {args.seconds} s, boards {ar
 print(f"load (1 min) during the runs: {spread(loads, '{:.2f}')} on {os.cpu_count()} cores")
 print("medians [least-most]")
 print(f"{'board':>6} {'run':>9} {'moves/s':>22} {'CPU us/move':>22} {'X CPU us/move':>22} "
-      f"{'late':>7} {'X req/move':>10} {'paints/s':>8} {'whole/s':>7} {'foods/1000':>10}")
+      f"{'late':>7} {'X req/move':>10} {'paints/s':>8} {'updates/s':>9} {'whole/s':>7} "
+      f"{'foods/1000':>10}")
 for b in boards:
     for m in modes:
         if not results[(b, m)]:
@@ -165,6 +176,7 @@ for b in boards:
               f"{spread(values(b, m, 'late'), '{:.3f}'):>7} "
               f"{spread(values(b, m, 'x_requests_per_move'), '{:.2f}').split(' ')[0]:>10} "
               f"{spread(values(b, m, 'paints_per_s'), '{:.0f}').split(' ')[0]:>8} "
+              f"{spread(values(b, m, 'updates_per_s'), '{:.0f}').split(' ')[0]:>9} "
               f"{spread(values(b, m, 'whole_paints_per_s'), '{:.2f}').split(' ')[0]:>7} "
               f"{spread(values(b, m, 'foods_per_1000_moves'), '{:.1f}').split(' ')[0]:>10}")
 print()
@@ -192,7 +204,28 @@ for b in boards:
         pairs = zip(results[(b, "game")], results[(b, "compare")])
         print(f"  CPU per move, game and X, game / compare   "
               f"{spread([total(x) / total(y) for x, y in pairs], '{:.3f}')}")
+
+
+print()
+print("the goals, each against its floor in the same rounds [least-most]")
+for b in boards:
+    for m in [m for m in ("game", "short") if m in modes]:
+        print(f"  {b} x {b} {m:>5}: updates a second {spread(values(b, m, 'updates_per_s'))}"
+              f"   (goal <= the screen's refresh, 60 on Xvfb)")
+        print(f"  {b} x {b} {m:>5}: moves a second {spread(values(b, m, 'moves_per_s'))}"
+              f"   (goal >= 980)")
+if "short" in modes:
+    small, large = boards[0], boards[-1]
+    pairs = zip(results[(large, "short")], results[(small, "short")])
+    print(f"  CPU per move, game and X, short vermo, {large} x {large} / {small} x {small}   "
+          f"{spread([total(x) / total(y) for x, y in pairs], '{:.3f}')}   (goal <= 1.1)")
 if "bare" in modes:
+    for m in [m for m in ("short", "game") if m in modes]:
+        b = boards[0]
+        pairs = zip(results[(b, m)], results[(b, "bare")])
+        print(f"  CPU a second at speed 1000, {m} on {b} x {b}, game and X / bare 1 ms timer   "
+              f"{spread([total(x) * x['moves_per_s'] / (y['cpu_us_per_move'] * y['moves_per_s']) for x, y in pairs], '{:.3f}')}"
+              f"   (goal <= 2)")
     print()
     print("the bare timer's firings replayed through the game's clock, moves a second:")
     for bound in (1, 2, 4, 8, 16):

@@ -107,8 +107,11 @@ print(f"  start-up ratio {med('default', 'startup_ms') / med('bare', 'startup_ms
       f" (least to least {least('default', 'startup_ms') / least('bare', 'startup_ms'):.3f})")
 print(f"  processor time to the first frame: {med('default', 'cpu_ms'):.1f} ms against "
       f"{med('bare', 'cpu_ms'):.1f} ms, ratio {med('default', 'cpu_ms') / med('bare', 'cpu_ms'):.3f}"
-      f" (goal <= 1.1; start-up goal under Xvfb <= 1.1 too)")
-print(f"  peak memory ratio {med('default', 'peak_kb') / med('bare', 'peak_kb'):.3f}")
+      f" (goal <= 1.05; start-up goal under Xvfb <= 1.1 too)")
+print(f"  peak memory to the first frame: {med('default', 'peak_kb') / 1024:.1f} MiB against "
+      f"{med('bare', 'peak_kb') / 1024:.1f} MiB, ratio "
+      f"{med('default', 'peak_kb') / med('bare', 'peak_kb'):.3f} (goal <= 1.05); over the whole "
+      f"run {med('default', 'run_peak_kb') / med('bare', 'run_peak_kb'):.3f}")
 small = boards[0]
 print(f"boards of one-pixel squares against {small} x {small}:")
 for b in boards[1:]:

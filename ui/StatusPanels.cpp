@@ -1,6 +1,7 @@
 #include "ui/StatusPanels.h"
 
 #include "ui/Bevel.h"
+#include "ui/FramePaints.h"
 
 #include <QAccessibleWidget>
 #include <QPaintEvent>
@@ -38,7 +39,10 @@ void StatusPanels::setText(int panel, const QString& text) {
     QStringList shown = texts;
     shown.removeAll(QString());
     setAccessibleName(shown.join(QStringLiteral(", ")));
-    update(panelRect(panel));
+    if (frames)
+        frames->update(this, panelRect(panel));
+    else
+        update(panelRect(panel));
 }
 
 QRect StatusPanels::panelRect(int panel) const {

@@ -6,6 +6,8 @@
 
 namespace vermo::ui {
 
+class FramePaints;
+
 // A status bar of text panels with fixed widths, left to right; the last one takes what is left.
 class StatusPanels : public QWidget {
 public:
@@ -18,6 +20,8 @@ public:
     void setText(int panel, const QString& text);
     // Where the panel lies in the bar.
     QRect panelRect(int panel) const;
+    // A changed text is painted at the window's next frame rather than at once.
+    void paintOnFrames(FramePaints* frames) { this->frames = frames; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,6 +29,7 @@ protected:
 private:
     std::vector<int> widths;
     QStringList texts;
+    FramePaints* frames = nullptr;
 };
 
 } // namespace vermo::ui

@@ -1,12 +1,14 @@
 // The main window on an offscreen screen of 1024 by 768 pixels: a board that fits is shown whole
 // as ever, a larger one through a view that fits the screen and follows the head.
 #include "app/BoardView.h"
+#include "HandFrameClock.h"
 #include "Program.h"
 #include "app/Application.h"
 #include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "store/SettingsFile.h"
 #include "ui/Colors.h"
+#include "ui/FramePaints.h"
 #include "ui/StatusPanels.h"
 
 #include <QBackingStore>
@@ -162,9 +164,11 @@ private slots:
     // lets it out of sight, a move while it stays still repaints only cells, and after every jump
     // the window holds what the view shows painted anew.
     void viewFollowsTheHeadOverACourse() {
+        test::HandFrameClock clock;
         Program p(board(3000, 2000, 3, 1));
         TForm1& f = *p.Form1;
         Game& g = f.game;
+        f.Frames->setClock(clock);
         const int pitch = 4;
         QVERIFY(f.Panel1->width() < 3000 * pitch);
         checkHeadInSight(f);
@@ -176,7 +180,7 @@ private slots:
         g.FoodX = 1;
         g.FoodY = 1;
         f.Panel1->refreshFoodMarker();
-        QCoreApplication::processEvents();
+        clock.frame();
         // Right to the edge, down, left a long way, up past the start.
         const struct {
             int direction;
@@ -197,7 +201,7 @@ private slots:
                 ++viewMoves;
                 lastOrigin = f.Panel1->origin();
                 recorder.painted = {};
-                QCoreApplication::processEvents();
+                clock.frame();
                 partial += recorder.painted != QRegion(f.Panel1->rect());
                 QVERIFY2(shownEqualsPaintedAnew(f), qPrintable(QStringLiteral("jump %1 to %2, %3")
                                                                    .arg(viewMoves)
@@ -214,12 +218,13 @@ private slots:
         QCOMPARE(f.Panel1->origin().x, std::int64_t{0}); // the left edge was reached
 
         // A move that keeps the view still repaints the old tail and the new head alone.
-        QCoreApplication::processEvents();
+        clock.frame();
         const BoardPoint before = f.Panel1->origin();
         const Cell tail = g.Chain.front();
         recorder.painted = {};
         f.Timer1Timer();
         QCOMPARE(f.Panel1->origin(), before);
+        clock.frame();
         QTRY_VERIFY(!recorder.painted.isEmpty());
         QCoreApplication::processEvents();
         QCOMPARE(recorder.painted,
@@ -240,7 +245,7 @@ private slots:
         }
         const BoardPoint from = f.Panel1->origin();
         while (f.Panel1->origin() == from) {
-            QCoreApplication::processEvents();
+            clock.frame();
             recorder.painted = {};
             f.Timer1Timer();
             QVERIFY(!g.GameOver);
@@ -251,6 +256,7 @@ private slots:
         QCOMPARE((f.Panel1->origin().x - from.x) % pitch, 0);
         QVERIFY(f.Panel1->origin().x - from.x > view.width() * 5 / 8);
         QCOMPARE(f.Panel1->origin().y, from.y);
+        clock.frame();
         QTRY_VERIFY(!recorder.painted.isEmpty());
         QCoreApplication::processEvents();
         int area = 0;

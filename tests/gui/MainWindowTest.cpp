@@ -13,6 +13,7 @@
 #include "store/Scrambler.h"
 #include "store/SettingsFile.h"
 #include "ui/Colors.h"
+#include "ui/FramePaints.h"
 #include "ui/PlainShortcuts.h"
 #include "ui/StatusPanels.h"
 #include "windows/Unit2.h"
@@ -388,7 +389,7 @@ private slots:
         f.Panel1->update(); // the food was moved by hand
         for (int i = 0; i < 3; ++i)
             f.Timer1Timer();
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(!f.Frames->waiting()); // the frame that paints the three moves
         QRegion expected;
         for (const Cell c : f.game.Chain)
             expected += f.Panel1->cellRect(c);

@@ -1,0 +1,71 @@
+#include "ui/FramePaints.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vermo::ui {
+
+namespace {
+
+// Every rectangle of a paint is a request of its own to the window system, where a few more pixels
+// cost nothing. The squares of the many moves of a frame at the top speed lie in two small
+// clusters, at the head and at the tail: a region of more than JoinFrom rectangles has its nearby
+// ones joined, while the joined rectangle covers at most JoinedPixels. The few cells of a single
+// move are painted as they are.
+constexpr int JoinFrom = 8;
+constexpr qint64 JoinedPixels = 64 * 64;
+
+QRegion joined(const QRegion& region) {
+    if (region.rectCount() <= JoinFrom)
+        return region;
+    std::vector<QRect> parts;
+    for (const QRect& r : region) {
+        const auto near = std::find_if(parts.begin(), parts.end(), [&r](const QRect& p) {
+            const QRect both = p | r;
+            return qint64(both.width()) * both.height() <= JoinedPixels;
+        });
+        if (near != parts.end())
+            *near |= r;
+        else
+            parts.push_back(r);
+    }
+    QRegion result;
+    for (const QRect& p : parts)
+        result += p;
+    return result;
+}
+
+} // namespace
+
+FramePaints::FramePaints(QWidget* window) : QObject(window), refresh(window) {}
+
+void FramePaints::setClock(FrameClock& other) {
+    clock = &other;
+    if (!pending.empty())
+        clock->request([this] { paint(); });
+}
+
+void FramePaints::update(QWidget* widget, const QRegion& region) {
+    if (region.isEmpty())
+        return;
+    const auto known = std::find_if(pending.begin(), pending.end(),
+                                    [widget](const auto& p) { return p.first == widget; });
+    if (known != pending.end())
+        known->second += region;
+    else
+        pending.emplace_back(widget, region);
+    clock->request([this] { paint(); });
+}
+
+void FramePaints::paint() {
+    const auto batch = std::exchange(pending, {});
+    // Every widget's part marked first, then painted at once: the toolkit paints all that is
+    // marked in one pass and puts it on the screen in one go.
+    for (std::size_t i = 0; i + 1 < batch.size(); ++i)
+        if (batch[i].first)
+            batch[i].first->update(joined(batch[i].second));
+    if (!batch.empty() && batch.back().first)
+        batch.back().first->repaint(joined(batch.back().second));
+}
+
+} // namespace vermo::ui
