@@ -21,7 +21,8 @@ int CaptionRoom(const QString& caption, int titleBarHeight) {
 }
 
 void ShowMessage(QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent,
+                    SecondaryWindowFlags | Qt::MSWindowsFixedSizeDialogHint);
     box.setTextFormat(Qt::PlainText);
     box.setFont(ClassicFont());
     // Wide enough for the whole caption in the title bar, whose frame is asked of the window
