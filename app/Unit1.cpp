@@ -171,6 +171,18 @@ void TForm1::attach(TForm2* about, TForm3* help, TForm4* scores) {
         Shortcuts->addWindow(w);
 }
 
+void TForm1::setVisible(bool visible) {
+    showing = visible;
+    if (!visible || shown) {
+        QMainWindow::setVisible(visible);
+        return;
+    }
+    ui::WhenFramed(this, [this] {
+        if (showing && !shown)
+            QMainWindow::setVisible(true);
+    });
+}
+
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown) {

@@ -125,6 +125,10 @@ public:
     // and the status bar.
     QSize BoardRoom() const;
 
+    // The first showing waits for the frame the window manager will draw (see ui::WhenFramed), so
+    // the window is first seen at its place; the rest of the program goes on meanwhile.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -151,6 +155,8 @@ private:
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
     bool shown = false;
+    // Whether the window was last asked to show.
+    bool showing = false;
 };
 
 QString LengthText(int length);

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QMargins>
-#include <optional>
+#include <functional>
 
 class QWindow;
 
 namespace vermo::ui {
 
-// The frame the window manager will draw around `window` (created, not shown), asked of it before
-// the window is mapped, in the window's own pixels. Nothing where the system cannot tell before
-// the window is shown: no window manager that answers such a question, or none at all.
-std::optional<QMargins> AskFrameMargins(QWindow* window);
+// Asks the window manager for the frame it will draw around `window` (created, not shown) before
+// the window is mapped, and returns at once: `answered` gets the frame, in the window's own
+// pixels, on the GUI thread when the answer comes, and never once the window is gone. False, and
+// `answered` never called, where the system cannot tell before the window is shown: no window
+// manager that answers such a question, or none at all.
+bool RequestFrameMargins(QWindow* window, std::function<void(QMargins)> answered);
 
 } // namespace vermo::ui

@@ -3,8 +3,8 @@
 namespace vermo::ui {
 
 // Where windows are framed by the system itself, their frame is known once they exist.
-std::optional<QMargins> AskFrameMargins(QWindow*) {
-    return std::nullopt;
+bool RequestFrameMargins(QWindow*, std::function<void(QMargins)>) {
+    return false;
 }
 
 } // namespace vermo::ui

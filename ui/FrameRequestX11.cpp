@@ -1,8 +1,9 @@
 #include "ui/FrameRequest.h"
 
-#include <QElapsedTimer>
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QThread>
+#include <QHash>
+#include <QPointer>
 #include <QWindow>
 #include <cstdlib>
 #include <memory>
@@ -41,56 +42,104 @@ bool answersFrameRequests(xcb_connection_t* c, xcb_window_t root, xcb_atom_t req
     return false;
 }
 
+struct Question {
+    QPointer<QWindow> window;
+    std::function<void(QMargins)> answered;
+};
+
+// The window manager answers by setting the window's _NET_FRAME_EXTENTS; the server tells of the
+// change as of any other property of the window, among the events Qt reads anyway.
+class Answers : public QAbstractNativeEventFilter {
+public:
+    explicit Answers(xcb_connection_t* c)
+        : c(c), request(atom(c, "_NET_REQUEST_FRAME_EXTENTS")),
+          extents(atom(c, "_NET_FRAME_EXTENTS")) {
+        qGuiApp->installNativeEventFilter(this);
+    }
+
+    xcb_connection_t* const c;
+    const xcb_atom_t request;
+    const xcb_atom_t extents;
+    QHash<xcb_window_t, Question> open;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (open.isEmpty() || type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->atom != extents || change->state != XCB_PROPERTY_NEW_VALUE)
+            return false;
+        const auto asked = open.find(change->window);
+        if (asked == open.end())
+            return false;
+        const auto frame = read(change->window);
+        if (!frame)
+            return false;
+        Question q = asked.value();
+        open.erase(asked);
+        // Told after Qt has seen the event too, never in the midst of its reading.
+        if (QWindow* w = q.window) {
+            const qreal ratio = w->devicePixelRatio();
+            const QMargins m(qRound(frame->left() / ratio), qRound(frame->top() / ratio),
+                             qRound(frame->right() / ratio), qRound(frame->bottom() / ratio));
+            QMetaObject::invokeMethod(
+                w, [answered = std::move(q.answered), m] { answered(m); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    // The frame as the window manager has set it, in the server's pixels.
+    std::optional<QMargins> read(xcb_window_t w) const {
+        const auto answer = property(c, w, extents, XCB_ATOM_CARDINAL, 4);
+        if (!answer || answer->type != XCB_ATOM_CARDINAL || answer->format != 32 ||
+            xcb_get_property_value_length(answer.get()) != 16)
+            return std::nullopt;
+        // Left, right, top, bottom.
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(answer.get()));
+        return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+};
+
+Answers* answersOn(xcb_connection_t* c) {
+    static std::unique_ptr<Answers> answers;
+    if (!answers || answers->c != c)
+        answers = std::make_unique<Answers>(c);
+    return answers.get();
+}
+
 } // namespace
 
-std::optional<QMargins> AskFrameMargins(QWindow* window) {
+bool RequestFrameMargins(QWindow* window, std::function<void(QMargins)> answered) {
     // Only on the X server itself: other platforms may offer a connection of their own.
     if (!window || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return std::nullopt;
+        return false;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c)
-        return std::nullopt;
+        return false;
     const auto w = xcb_window_t(window->winId());
     Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr),
                                        &std::free);
-    if (!tree)
-        return std::nullopt;
-    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    if (!answersFrameRequests(c, tree->root, request))
-        return std::nullopt;
+    Answers* answers = answersOn(c);
+    if (!tree || !answersFrameRequests(c, tree->root, answers->request))
+        return false;
 
+    answers->open.insert(w, {window, std::move(answered)});
     // An answer left from an earlier showing could describe another frame; only a fresh one
     // counts.
-    xcb_delete_property(c, w, extents);
+    xcb_delete_property(c, w, answers->extents);
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = w;
-    message.type = request;
+    message.type = answers->request;
     xcb_send_event(c, 0, tree->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
-
-    // The window manager answers at once unless it is busy; a bound keeps a stalled one from
-    // holding the game, which then corrects the place once the frame is known.
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        const auto answer = property(c, w, extents, XCB_ATOM_CARDINAL, 4);
-        if (answer && answer->type == XCB_ATOM_CARDINAL && answer->format == 32 &&
-            xcb_get_property_value_length(answer.get()) == 16) {
-            // Left, right, top, bottom, in the server's pixels.
-            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(answer.get()));
-            const qreal ratio = window->devicePixelRatio();
-            return QMargins(qRound(v[0] / ratio), qRound(v[2] / ratio), qRound(v[1] / ratio),
-                            qRound(v[3] / ratio));
-        }
-        QThread::usleep(500);
-    } while (waited.elapsed() < 500);
-    return std::nullopt;
+    return true;
 }
 
 } // namespace vermo::ui

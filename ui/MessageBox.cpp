@@ -23,7 +23,8 @@ int CaptionRoom(const QString& caption, int titleBarHeight) {
 }
 
 void ShowMessage(QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent,
+                    SecondaryWindowFlags | Qt::MSWindowsFixedSizeDialogHint);
     box.setTextFormat(Qt::PlainText);
     box.setFont(ClassicFont());
     // Plain buttons, as every window of the game has; a desktop's icon on OK would also stay in

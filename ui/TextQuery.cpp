@@ -1,12 +1,14 @@
 #include "ui/TextQuery.h"
 
 #include "ui/WindowFrame.h"
+#include "ui/WindowLook.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBoundaryFinder>
@@ -52,8 +54,10 @@ QString CutToCharacters(const QString& text, int limit) {
 
 TextQuery::TextQuery(QWidget* parent, const QString& caption, const QString& prompt,
                      const QString& text)
-    : QDialog(parent), Prompt(new QLabel(prompt, this)), Edit(new QLineEdit(this)) {
+    : QDialog(parent, SecondaryWindowFlags), Prompt(new QLabel(prompt, this)),
+      Edit(new QLineEdit(this)) {
     setWindowTitle(caption);
+    setFont(ClassicFont());
     setModal(true);
     // A prompt is the game's own text; it is never read as markup.
     Prompt->setTextFormat(Qt::PlainText);
@@ -79,20 +83,31 @@ TextQuery::TextQuery(QWidget* parent, const QString& caption, const QString& pro
     layout->addWidget(buttons);
     setMinimumWidth(300);
     adjustSize();
+    // Like every window of the game, the player cannot resize it.
+    setFixedSize(size());
 
-    // Centred on the screen by its outer bounds, the frame asked of the window manager before the
-    // query is seen.
+    // The frame is asked of the window manager now, well before the query is shown.
     MakeNative(this);
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-        QWidget* like = parent ? parent->window() : nullptr;
-        const QRect area = screen->availableGeometry();
-        const QSize outer = size().grownBy(FrameMargins(this, like));
-        PlaceFrame(this,
-                   {area.x() + (area.width() - outer.width()) / 2,
-                    area.y() + (area.height() - outer.height()) / 2},
-                   like);
-    }
+    FrameMargins(this, parent ? parent->window() : nullptr);
     Edit->setFocus();
+}
+
+void TextQuery::setVisible(bool visible) {
+    showing = visible;
+    if (!visible || isVisible()) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    // Shown once the frame is known, centred on the screen by its outer bounds; the game goes on
+    // meanwhile.
+    WhenFramed(this, [self = QPointer<TextQuery>(this)] {
+        if (!self || !self->showing || self->isVisible())
+            return;
+        QWidget* parent = self->parentWidget();
+        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+            PlaceCentred(self, screen->availableGeometry(), parent ? parent->window() : nullptr);
+        self->QDialog::setVisible(true);
+    });
 }
 
 bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& text) {

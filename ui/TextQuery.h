@@ -8,9 +8,9 @@ class QLineEdit;
 
 namespace vermo::ui {
 
-// A modal one-line text query centred on the screen by its outer bounds: caption, word-wrapped
-// prompt, an edit box of at most 255 characters that starts with the given text selected in full,
-// OK (the default button) and Cancel.
+// A modal one-line text query centred on the screen by its outer bounds when shown: caption,
+// word-wrapped prompt, an edit box of at most 255 characters that starts with the given text
+// selected in full, OK (the default button) and Cancel.
 class TextQuery : public QDialog {
 public:
     static constexpr int MaxLength = 255;
@@ -19,6 +19,12 @@ public:
 
     QLabel* Prompt;
     QLineEdit* Edit;
+
+    void setVisible(bool visible) override;
+
+private:
+    // Whether the query was last asked to show; a hide before the frame is known keeps it hidden.
+    bool showing = false;
 };
 
 // The first whole characters of `text`, at most `limit` of them counted in code points.

@@ -4,6 +4,7 @@
 #include "Program.h"
 #include "app/Application.h"
 #include "app/Desktop.h"
+#include "ui/MessageBox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -65,6 +66,47 @@ private slots:
                      scaled ? QStringLiteral("Carlito") : QStringLiteral("MS Sans Serif"));
             QCOMPARE(w->font().pixelSize(), 11);
         }
+    }
+
+    // The questions and messages in the windows' font as well, every control of them, and fixed
+    // in size like every window of the game. Catches a query left in the desktop's font and
+    // resizable.
+    void dialogsUseTheChosenFontAndKeepTheirSize_data() {
+        QTest::addColumn<bool>("query");
+        QTest::newRow("text query") << true;
+        QTest::newRow("message box") << false;
+    }
+    void dialogsUseTheChosenFontAndKeepTheirSize() {
+        QFETCH(bool, query);
+        const QString chosen = qApp->devicePixelRatio() != 1.0 ? QStringLiteral("Carlito")
+                                                               : QStringLiteral("MS Sans Serif");
+        QStringList wrong;
+        QSize least, most;
+        whenModal([&](QWidget* dialog) {
+            QList<QWidget*> controls = dialog->findChildren<QWidget*>();
+            controls << dialog;
+            for (QWidget* w : controls)
+                if (w->isVisible() &&
+                    (QFontInfo(w->font()).family() != chosen || w->font().pixelSize() != 11))
+                    wrong << QStringLiteral("%1 in %2 %3 px")
+                                 .arg(QString::fromLatin1(w->metaObject()->className()),
+                                      QFontInfo(w->font()).family())
+                                 .arg(w->font().pixelSize());
+            least = dialog->minimumSize();
+            most = dialog->maximumSize();
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        });
+        if (query) {
+            QString text = QStringLiteral("900");
+            ui::InputQuery(p->Form1.get(), QStringLiteral("Speed Level"),
+                           QStringLiteral("Input new speed from 1 to 1000"), text);
+        } else {
+            ui::ShowMessage(p->Form1.get(), QStringLiteral("Vermo v1.4"),
+                            QStringLiteral("Game Over!\nYour Score: 9500"));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        QVERIFY(!least.isEmpty());
+        QCOMPARE(least, most);
     }
 
     // Labels and buttons in the room they were designed with; a control that grew to make room

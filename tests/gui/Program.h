@@ -51,6 +51,8 @@ struct Program {
         if (beforeShow)
             beforeShow(*this);
         Form1->show();
+        // Under a window manager the first showing waits for the frame it will draw.
+        (void)QTest::qWaitFor([this] { return Form1->isVisible(); }, 5000);
         if (clock == Stopped)
             Form1->Timer1->stop();
     }

@@ -6,13 +6,17 @@
 #include "app/Desktop.h"
 #include "ui/FrameRequest.h"
 #include "ui/MessageBox.h"
+#include "ui/TextQuery.h"
 #include "ui/WindowFrame.h"
+#include "ui/WindowLook.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <xcb/xcb.h>
 
 using namespace vermo;
@@ -45,6 +49,75 @@ bool windowManagerRunning() {
     return check && xcb_get_property_value_length(check.get()) == 4;
 }
 
+xcb_atom_t atom(const char* name) {
+    xcb_connection_t* c = connection();
+    Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(qstrlen(name)), name),
+                              nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::vector<std::uint32_t> cardinals(const QWidget* w, const char* name, xcb_atom_t type) {
+    xcb_connection_t* c = connection();
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, xcb_window_t(w->winId()), atom(name), type, 0, 64), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {v, v + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// What the game asks of the window manager for a window: its type, and the boxes and functions
+// of its Motif hints (minimise, maximise, resize).
+QString askedButtons(const QWidget* w) {
+    const auto type = cardinals(w, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
+    QString s = !type.empty() && type[0] == atom("_NET_WM_WINDOW_TYPE_DIALOG")   ? "dialog"
+                : !type.empty() && type[0] == atom("_NET_WM_WINDOW_TYPE_NORMAL") ? "normal"
+                                                                                 : "other";
+    const auto motif = cardinals(w, "_MOTIF_WM_HINTS", atom("_MOTIF_WM_HINTS"));
+    if (motif.size() >= 3) {
+        const std::uint32_t functions = motif[0] & 1 ? motif[1] : 1;
+        const std::uint32_t boxes = motif[0] & 2 ? motif[2] : 1;
+        // Bit 0 of either says "all but those named".
+        const auto has = [](std::uint32_t bits, std::uint32_t bit) {
+            return bool(bits & 1) != bool(bits & bit);
+        };
+        s += has(boxes, 0x20) ? " minimise-box" : "";
+        s += has(boxes, 0x40) ? " maximise-box" : "";
+        s += has(functions, 0x02) ? " resize" : "";
+    }
+    return s;
+}
+
+// What the window manager offers for a shown window, as it says in _NET_WM_ALLOWED_ACTIONS.
+QString offeredButtons(const QWidget* w) {
+    const auto actions = cardinals(w, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM);
+    const auto offers = [&actions](const char* name) {
+        return std::find(actions.begin(), actions.end(), atom(name)) != actions.end();
+    };
+    QStringList s;
+    if (offers("_NET_WM_ACTION_MINIMIZE"))
+        s << "minimise";
+    if (offers("_NET_WM_ACTION_MAXIMIZE_HORZ") || offers("_NET_WM_ACTION_MAXIMIZE_VERT"))
+        s << "maximise";
+    if (offers("_NET_WM_ACTION_RESIZE"))
+        s << "resize";
+    return s.isEmpty() ? QStringLiteral("none") : s.join(QLatin1Char(' '));
+}
+
+// Whether the window manager answers a frame request for a new window.
+bool answersFrameRequests() {
+    QWidget probe;
+    probe.createWinId();
+    bool answered = false;
+    if (!ui::RequestFrameMargins(probe.windowHandle(), [&answered](QMargins) { answered = true; }))
+        return false;
+    return QTest::qWaitFor([&answered] { return answered; }, 1000);
+}
+
 // The outer bounds of a shown window in the server's pixels: the window's topmost ancestor below
 // the root, which is the window manager's frame, or the window itself where nothing framed it.
 QRect serverFrame(const QWidget* w) {
@@ -72,6 +145,8 @@ public:
         // Made here rather than at the showing only to watch it; the window is not shown.
         w->createWinId();
         w->windowHandle()->installEventFilter(this);
+        if (w->isVisible() && w->windowHandle()->isExposed())
+            seen << serverFrame(w);
     }
 
     QList<QRect> seen;
@@ -200,9 +275,7 @@ private slots:
         if (framed) {
             QTRY_VERIFY_WITH_TIMEOUT(windowManagerRunning(), 10000);
             // Up, and answering questions about frames, not just starting.
-            QWidget probe;
-            probe.createWinId();
-            QTRY_VERIFY_WITH_TIMEOUT(ui::AskFrameMargins(probe.windowHandle()).has_value(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(answersFrameRequests(), 10000);
         } else
             QVERIFY(!windowManagerRunning());
     }
@@ -263,7 +336,7 @@ private slots:
             QWidget* w = windowFor(p, key);
             Sightings main(p.Form1.get());
             Sightings seen(w);
-            // Pressed before the main window is on screen: its frame is not known yet.
+            // Pressed as soon as the main window is shown, maybe before it is on screen.
             QTest::keyClick(p.Form1.get(), Qt::Key(key));
             QVERIFY(seen.waitShown());
             QVERIFY(main.waitShown());
@@ -294,6 +367,114 @@ private slots:
             QTRY_COMPARE(serverFrame(w).topLeft(), recentred);
             QVERIFY(seen.waitShown());
             QVERIFY2(allAt(seen.seen, recentred), qPrintable(places(seen.seen)));
+        }
+    }
+
+    // The title-bar buttons: the game asks for a minimise box on the main window only, no
+    // maximise box anywhere, and no resizing; what each window manager offers is its own, as the
+    // table records.
+    void titleBarButtonsFollowTheDesign_data() {
+        QTest::addColumn<QString>("window");
+        for (const char* w :
+             {"main window", "About", "Help", "High Scores", "text query", "message box"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void titleBarButtonsFollowTheDesign() {
+        QFETCH(QString, window);
+        Program p({}, Program::Stopped);
+        QString asked, offered;
+        const auto measure = [&](QWidget* w) {
+            QVERIFY(QTest::qWaitFor([w] { return w->windowHandle()->isExposed(); }, 5000));
+            if (framed)
+                QVERIFY(QTest::qWaitFor(
+                    [w] { return !cardinals(w, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM).empty(); },
+                    5000));
+            asked = askedButtons(w);
+            offered = offeredButtons(w);
+        };
+        const auto answered = [&](QWidget* dialog) {
+            measure(dialog);
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        };
+        if (window == "main window") {
+            measure(p.Form1.get());
+        } else if (window == "text query") {
+            whenModal(answered);
+            QString text = QStringLiteral("25");
+            ui::InputQuery(p.Form1.get(), QStringLiteral("Window Size"),
+                           QStringLiteral("Enter the width:"), text);
+        } else if (window == "message box") {
+            whenModal(answered);
+            ui::ShowMessage(p.Form1.get(), QStringLiteral("Vermo v1.4"), QStringLiteral("Hi"));
+        } else {
+            const int key = window == "About"  ? Qt::Key_F1
+                            : window == "Help" ? Qt::Key_H
+                                               : Qt::Key_F4;
+            QTest::keyClick(p.Form1.get(), Qt::Key(key));
+            measure(windowFor(p, key));
+        }
+        const QString manager = qEnvironmentVariable("VERMO_WINDOW_MANAGER", "none");
+        qInfo("%s under %s: asks for %s; offered %s", qPrintable(window), qPrintable(manager),
+              qPrintable(asked), qPrintable(offered));
+        QCOMPARE(asked, window == "main window" ? QStringLiteral("normal minimise-box resize")
+                                                : QStringLiteral("dialog resize"));
+        // As measured. Openbox offers a minimise box on every window whatever it is asked; the
+        // others honour the hints. None offers to maximise or resize a window of fixed size.
+        const QHash<QString, std::pair<QString, QString>> offers{
+            {"none", {"none", "none"}},
+            {"openbox", {"minimise", "minimise"}},
+            {"xfwm4", {"minimise", "none"}},
+            {"metacity", {"minimise", "none"}},
+        };
+        QVERIFY2(offers.contains(manager), qPrintable(manager + " is not in the table"));
+        QCOMPARE(offered, window == "main window" ? offers[manager].first : offers[manager].second);
+    }
+
+    // A window shown before the window manager has told its frame is never moved for a frame
+    // still unknown, and is placed right once the frame is told: seen at most at the place a
+    // frame of nothing gave, then at its own. Catches a window left where the unknown frame put
+    // it, or moved on for a frame Qt has not read yet.
+    void windowShownBeforeItsFrameIsKnownIsPlacedWhenItComes() {
+        // Seen once on a loaded machine: metacity put such a window by a rule of its own after
+        // the game had placed it. The game's windows wait for their frame (the next test).
+        if (qEnvironmentVariable("VERMO_WINDOW_MANAGER") == QLatin1String("metacity"))
+            QSKIP("metacity may place a window mapped before its frame is known by its own rule");
+        for (int round = 0; round < Rounds; ++round) {
+            QWidget w(nullptr, ui::SecondaryWindowFlags);
+            w.setFixedSize(200, 100);
+            Sightings seen(&w);
+            const QPoint place(300 + 7 * round, 200 + 5 * round);
+            ui::PlaceFrame(&w, place);
+            w.show();
+            QTRY_COMPARE(serverFrame(&w).topLeft(), place);
+            QVERIFY(seen.waitShown());
+            QList<QPoint> places;
+            for (const QRect& r : seen.seen)
+                if (!places.contains(r.topLeft()))
+                    places << r.topLeft();
+            QVERIFY2(places.size() <= (framed ? 2 : 1) && places.last() == place,
+                     qPrintable(::places(seen.seen)));
+        }
+    }
+
+    // A window shown once its frame is known waits for the answer without holding the program,
+    // and is first seen at its place.
+    void windowShownWhenFramedIsFirstSeenAtItsPlace() {
+        for (int round = 0; round < Rounds; ++round) {
+            QWidget w(nullptr, ui::SecondaryWindowFlags);
+            w.setFixedSize(200, 100);
+            Sightings seen(&w);
+            const QPoint place(300 + 7 * round, 200 + 5 * round);
+            bool shown = false;
+            ui::WhenFramed(&w, [&] {
+                shown = true;
+                ui::PlaceFrame(&w, place);
+                w.show();
+            });
+            // Under a window manager the answer comes later, through the event loop.
+            QCOMPARE(shown, !framed);
+            QVERIFY(seen.waitShown());
+            QVERIFY2(allAt(seen.seen, place), qPrintable(places(seen.seen)));
         }
     }
 
