@@ -63,16 +63,30 @@ QString HelpTitleLine(const std::string& title) {
     return QString(std::max<qsizetype>(0, 40 - text.size()), QLatin1Char(' ')) + text;
 }
 
-QString BoardDescription(int columns, int rows, int length, int score) {
-    return QStringLiteral("%1 columns by %2 rows, length %3, score %4")
+QString BoardSizeText(int columns, int rows) {
+    return QStringLiteral("%1 %2 by %3 %4")
         .arg(columns)
+        .arg(columns == 1 ? QStringLiteral("column") : QStringLiteral("columns"))
         .arg(rows)
+        .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+}
+
+QString BoardDescription(int columns, int rows, int length, int score) {
+    return QStringLiteral("%1, length %2, score %3")
+        .arg(BoardSizeText(columns, rows))
         .arg(length)
         .arg(score);
 }
 
 QString NewGameNote(int columns, int rows) {
-    return QStringLiteral("New game, %1 columns by %2 rows").arg(columns).arg(rows);
+    return QStringLiteral("New game, ") + BoardSizeText(columns, rows);
+}
+
+QString GameOverNote(const Game& game) {
+    // The move that ended the game left the head where it would have gone.
+    const bool offBoard = game.HeadX < 1 || game.HeadY < 1 || game.HeadX > game.BoardWidth ||
+                          game.HeadY > game.BoardHeight;
+    return offBoard ? QStringLiteral("Ran into the wall") : QStringLiteral("Ran into itself");
 }
 
 QString FoodNote(int score, int length) {
@@ -295,13 +309,16 @@ TickResult TForm1::Timer1Timer() {
         syncTimer();
         if (Form4)
             FinishGame(game, *Form4, this);
+        // Once this window is active again, after the game-over message and the high scores,
+        // so that what a screen reader says of those windows neither cuts it off nor is cut off.
+        Announcer->sayOnceActive(GameOverNote(game));
         return result;
     case TickResult::Ate:
         Panel1->followHead();
         StatusBar1->setText(1, ScoreText(game.Score));
         StatusBar1->setText(0, LengthText(game.Length));
         DescribeBoard();
-        Announcer->say(FoodNote(game.Score, game.Length));
+        Announcer->sayLatest(FoodNote(game.Score, game.Length));
         Panel1->updateCell(food);
         Panel1->updateCell({game.FoodX, game.FoodY});
         break;

@@ -166,10 +166,14 @@ QString WindowSizeText(int rows, int columns);
 // The first line of the help text: "THE " and the title in capitals, right-aligned to 40
 // characters.
 QString HelpTitleLine(const std::string& title);
+// "2 columns by 1 row".
+QString BoardSizeText(int columns, int rows);
 QString BoardDescription(int columns, int rows, int length, int score);
-// What assistive technology is told at a new game, and when food is eaten.
+// What assistive technology is told at a new game, when food is eaten, and what the vermo ran
+// into when a game is over.
 QString NewGameNote(int columns, int rows);
 QString FoodNote(int score, int length);
+QString GameOverNote(const Game& game);
 // What the player is told when the high scores (or the settings) could not be loaded, and why.
 QString LoadFailureText(bool scores, const QString& why);
 

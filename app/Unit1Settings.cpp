@@ -2,6 +2,7 @@
 #include "app/SettingsCommands.h"
 #include "app/Unit1.h"
 #include "game/IntegerText.h"
+#include "ui/Announcement.h"
 #include "ui/Colors.h"
 #include "ui/MessageBox.h"
 #include "ui/StatusPanels.h"
@@ -135,6 +136,8 @@ void TForm1::SpeedLevel1Click() {
     // Takes effect at once; a stopped clock stays stopped.
     syncInterval();
     StatusBar1->setText(2, SpeedText(game.Speed));
+    // Once the query has given the focus back, which a screen reader tells first.
+    Announcer->sayOnceActive(SpeedText(game.Speed));
 }
 
 // The grid and the vermo are repainted after Cancel too, as they always were.
@@ -165,6 +168,8 @@ void TForm1::DefaultSettings1Click() {
     game.SquaresDistance = 3;
     game.SquareSize = 14;
     game.FoodColor = clRed;
+    if (game.Speed != 900)
+        Announcer->sayOnceActive(SpeedText(900));
     game.Speed = 900;
     syncInterval();
     StatusBar1->setText(2, SpeedText(game.Speed));

@@ -4,6 +4,7 @@
 #include "scores/ScoreFileLoader.h"
 #include "scores/ScoreTableModel.h"
 #include "scores/Unit4.h"
+#include "ui/Announcement.h"
 #include "ui/Centring.h"
 #include "ui/MessageBox.h"
 #include "ui/TextQuery.h"
@@ -28,6 +29,10 @@ const char* NamePrompt(int rank) {
     if (rank >= 2)
         return "You have one of the best scores! Please, enter your name: ";
     return "You have the best score! Please, enter your name: ";
+}
+
+QString PlaceNote(int rank) {
+    return QStringLiteral("Place %1 in the high scores").arg(rank);
 }
 
 bool IsPossibleName(const QString& name) {
@@ -95,6 +100,7 @@ void FinishGame(const Game& game, TForm4& Form4, QWidget* Form1) {
 
     ui::ShowCentred(&Form4, Form1);
     Form4.Button1->setFocus();
+    Form4.Announcer->sayOnceActive(PlaceNote(rank));
 }
 
 } // namespace vermo

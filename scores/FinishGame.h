@@ -17,6 +17,9 @@ void FinishGame(const Game& game, TForm4& Form4, QWidget* Form1);
 // The four prompts of the name query, by rank 1 to 10.
 const char* NamePrompt(int rank);
 
+// What assistive technology is told once the table shows the new score, at `rank` 1 to 10.
+QString PlaceNote(int rank);
+
 // Whether a typed name can be stored: not empty, not a single space (the table once looked rows up
 // by that name), and with no "=" or line break, which would split its line in the wrong place.
 bool IsPossibleName(const QString& name);

@@ -3,6 +3,7 @@
 #include "scores/ScoreFileLoader.h"
 #include "scores/ScoreTableModel.h"
 #include "scores/ScoreWindow.h"
+#include "ui/Announcement.h"
 #include "ui/KeyPreview.h"
 #include "ui/WindowLook.h"
 
@@ -109,7 +110,8 @@ TForm4::TForm4(QWidget* mainWindow)
     : QWidget(mainWindow, ui::SecondaryWindowFlags),
       Label1(new QLabel(QStringLiteral("List of the best players:"), this)),
       ValueListEditor1(new ScoreGrid(this)), Button1(new QPushButton(QStringLiteral("OK"), this)),
-      Scores(new ScoreTableModel(this)), Loader(std::make_unique<ScoreFileLoader>(*Scores)) {
+      Scores(new ScoreTableModel(this)), Loader(std::make_unique<ScoreFileLoader>(*Scores)),
+      Announcer(new ui::Announcement(this)) {
     setWindowTitle(QStringLiteral("High Scores"));
     setAccessibleName(QStringLiteral("High Scores"));
     setFixedSize(216, 282);

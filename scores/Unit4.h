@@ -13,6 +13,9 @@ namespace vermo {
 
 class ScoreFileLoader;
 class ScoreTableModel;
+namespace ui {
+class Announcement;
+}
 
 // The High Scores window. Its grid holds the high-score table for the whole run; closing the
 // window only hides it.
@@ -28,6 +31,8 @@ public:
     ScoreTableModel* Scores;
     // Brings the score file's lines into Scores at start.
     std::unique_ptr<ScoreFileLoader> Loader;
+    // Tells assistive technology the place a new score took.
+    ui::Announcement* Announcer;
 
     void FormShow();
     void Button1Click();

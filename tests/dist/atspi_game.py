@@ -7,9 +7,14 @@ import time
 import pyatspi
 from gi.repository import Gio, GLib
 
-# What the game said, in order: ("note", text) for a notification as it shows, ("window", role,
+# What the game said, in order: ("note", text) for a notification as it is read, ("window", role,
 # name, text) for a window that becomes active, text being what an alert shows.
 heard = []
+
+# A reader that falls behind reads a notification's text this many seconds after it showed, in
+# the order they showed, as a screen reader busy with the events before it does.
+lag = 0.0
+shown = []
 
 
 def fail(message):
@@ -30,7 +35,15 @@ def on_showing(event):
     if event.detail1 != 1 or not from_game(event.source):
         return
     if event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
-        heard.append(("note", event.source.name))
+        if lag:
+            shown.append((time.monotonic() + lag, event.source))
+        else:
+            heard.append(("note", event.source.name))
+
+
+def read_due():
+    while shown and shown[0][0] <= time.monotonic():
+        heard.append(("note", shown.pop(0)[1].name))
 
 
 def on_activate(event):
@@ -44,9 +57,15 @@ def on_activate(event):
     heard.append(("window", source.getRoleName(), source.name, text))
 
 
-def listen():
-    """Listens, and switches assistive technology on for every application, as Orca does."""
+def listen(late=0.0):
+    """Listens, and switches assistive technology on for every application, as Orca does; with
+    `late`, reads each notification that many seconds after it showed."""
+    global lag
+    lag = late
     pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    # A screen reader listens for changed names too, which the bus then keeps up to date for it.
+    pyatspi.Registry.registerEventListener(lambda event: None,
+                                           "object:property-change:accessible-name")
     pyatspi.Registry.registerEventListener(on_activate, "window:activate")
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
@@ -62,6 +81,7 @@ def pump(seconds):
     while time.monotonic() < end:
         while context.pending():
             context.iteration(False)
+        read_due()
         time.sleep(0.005)
 
 
@@ -78,12 +98,21 @@ def notes():
     return [h[1] for h in heard if h[0] == "note"]
 
 
+def lines():
+    """What the notifications said, line by line: messages that come together share one."""
+    return [line for note in notes() for line in note.split("\n")]
+
+
+def heard_lines(*texts):
+    """Whether these lines were said one after the other."""
+    def found():
+        said = lines()
+        return any(said[k:k + len(texts)] == list(texts) for k in range(len(said)))
+    return found
+
+
 def alerts():
     return [h for h in heard if h[0] == "window" and h[1] == "alert"]
-
-
-def heard_note(text):
-    return lambda: text in notes()
 
 
 def game():

@@ -5,6 +5,7 @@
 #include "app/Desktop.h"
 #include "app/Unit1.h"
 #include "scores/Unit4.h"
+#include "ui/Announcement.h"
 #include "ui/MessageBox.h"
 #include "ui/StatusPanels.h"
 #include "ui/TextQuery.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,12 +23,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using namespace vermo;
 using test::Program;
@@ -69,10 +73,18 @@ public:
     ~Notifications() override { qApp->removeEventFilter(this); }
 
     // What was said since the last call, once the events waiting now and those they post (an
-    // activation that releases a message, then the message) have been handled.
+    // activation that releases a message, then the message) have been handled, and the messages
+    // that wait for their turn have had it.
     QStringList said() {
         for (int turn = 0; turn < 3; ++turn)
             QCoreApplication::processEvents();
+        // The game stands still meanwhile, as it did between the steps that moved it.
+        std::vector<std::unique_ptr<QSignalBlocker>> still;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<TForm1*>(widget))
+                still.push_back(std::make_unique<QSignalBlocker>(form->Timer1));
+        for (QDeadlineTimer turns(3000); announcing() && !turns.hasExpired();)
+            QTest::qWait(10);
         return std::exchange(heard, {});
     }
 
@@ -90,6 +102,14 @@ protected:
     }
 
 private:
+    static bool announcing() {
+        for (QWidget* widget : QApplication::allWidgets())
+            for (QObject* child : widget->children())
+                if (auto* a = dynamic_cast<ui::Announcement*>(child); a && a->waiting())
+                    return true;
+        return false;
+    }
+
     QStringList heard;
 };
 
@@ -107,6 +127,13 @@ bool Settled(TForm1& f, Notifications& notifications) {
     notifications.said();
     HeadingRight(f);
     return true;
+}
+
+// The main window active again once a dialog has closed, as a window manager makes it; the
+// windowless platform does not.
+bool FocusBack(TForm1& f) {
+    f.activateWindow();
+    return QTest::qWaitForWindowActive(&f);
 }
 
 const QString aboutLines =
@@ -249,18 +276,31 @@ private slots:
         QTest::newRow("food eaten") << "eat" << QStringList{"Score 900, length 2"};
         QTest::newRow("food eaten twice")
             << "eat eat" << QStringList{"Score 900, length 2", "Score 1800, length 3"};
+        // Faster than anyone could listen: only the last score is said.
+        QTest::newRow("food eaten four times in one turn") << "eat4" << QStringList{"Score 3600, length 5"};
         QTest::newRow("food, then a plain move")
             << "eat move" << QStringList{"Score 900, length 2"};
         QTest::newRow("new game") << "F2" << QStringList{newGame};
         QTest::newRow("new game on a new board size")
             << "resize F2" << QStringList{"New game, 10 columns by 5 rows"};
+        QTest::newRow("new game on a board of one row")
+            << "resize21 F2" << QStringList{"New game, 2 columns by 1 row"};
         QTest::newRow("pause") << "F3" << QStringList{"Paused"};
         QTest::newRow("pause and go on") << "F3 F3" << QStringList{"Paused", "Unpaused"};
-        QTest::newRow("pause after the game is over") << "over F3" << QStringList();
+        QTest::newRow("pause after the game is over")
+            << "over F3" << QStringList{"Ran into the wall"};
         QTest::newRow("demonstration on") << "F5" << QStringList{"Demonstration on\n" + newGame};
         QTest::newRow("demonstration on and off")
             << "F5 F5"
             << QStringList{"Demonstration on\n" + newGame, "Demonstration off\n" + newGame};
+        QTest::newRow("new speed") << "speed" << QStringList{"Speed: 500"};
+        QTest::newRow("default settings after a new speed")
+            << "speed D" << QStringList{"Speed: 500", "Speed: 900\n" + newGame};
+        QTest::newRow("default settings at the default speed") << "D" << QStringList{newGame};
+        QTest::newRow("into the wall") << "over" << QStringList{"Ran into the wall"};
+        QTest::newRow("into itself")
+            << "eat4 up move left move down unscored over"
+            << QStringList{"Score 3600, length 5", "Ran into itself"};
         QTest::newRow("About opens") << "F1" << QStringList{aboutLines};
         QTest::newRow("About opens again after it closed")
             << "F1 escape F1" << QStringList{aboutLines, aboutLines};
@@ -279,15 +319,42 @@ private slots:
                 f.Timer1Timer();
             } else if (step == "up") {
                 QTest::keyClick(&f, Qt::Key_Up);
-            } else if (step == "eat") {
-                f.game.FoodX = f.game.HeadX + 1;
-                f.game.FoodY = f.game.HeadY;
-                f.Timer1Timer();
+            } else if (step == "eat" || step == "eat4") {
+                for (int k = step == "eat" ? 1 : 4; k > 0; --k) {
+                    f.game.FoodX = f.game.HeadX + 1;
+                    f.game.FoodY = f.game.HeadY;
+                    f.Timer1Timer();
+                }
+                // Out of the way, wherever the last food went.
+                f.game.FoodX = 1;
+                f.game.FoodY = 1;
+            } else if (step == "left") {
+                QTest::keyClick(&f, Qt::Key_Left);
+            } else if (step == "down") {
+                QTest::keyClick(&f, Qt::Key_Down);
             } else if (step == "resize") {
                 f.game.PendingBoardWidth = 10;
                 f.game.PendingBoardHeight = 5;
+            } else if (step == "unscored") {
+                // Too low for the high scores, which would ask for a name.
+                f.game.Score = 0;
+            } else if (step == "resize21") {
+                f.game.PendingBoardWidth = 2;
+                f.game.PendingBoardHeight = 1;
             } else if (step == "over") {
-                f.game.GameOver = true;
+                // The vermo goes on until it runs into something; the message is answered.
+                whenModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+                while (!f.game.GameOver)
+                    f.Timer1Timer();
+                QVERIFY(FocusBack(f));
+            } else if (step == "speed") {
+                whenModal([](QWidget* modal) {
+                    auto* query = static_cast<ui::TextQuery*>(modal);
+                    query->Edit->setText(QStringLiteral("500"));
+                    QTest::keyClick(query->Edit, Qt::Key_Return);
+                });
+                QTest::keyClick(&f, Qt::Key_P);
+                QVERIFY(FocusBack(f));
             } else if (step == "escape") {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             } else {
@@ -317,8 +384,9 @@ private slots:
         QVERIFY(said.front().endsWith(QStringLiteral("Do not press \"reset\" during the game.")));
     }
 
-    // The game-over message box is an alert, which a screen reader reads whole as it opens; the
-    // game adds no notification of its own to it.
+    // The game-over message box is an alert, which a screen reader reads whole as it opens; what
+    // the vermo ran into is said once the main window is active again, so that neither cuts the
+    // other off.
     void gameOverIsAnAlert() {
         Notifications notifications;
         Program p({}, Program::Stopped);
@@ -332,9 +400,10 @@ private slots:
         });
         while (!f.game.GameOver)
             f.Timer1Timer();
+        QVERIFY(FocusBack(f));
         QCOMPARE(role, QStringLiteral("alert"));
         QCOMPARE(text, QStringLiteral("Game Over!\nYour Score: 0"));
-        QCOMPARE(notifications.said(), QStringList());
+        QCOMPARE(notifications.said(), QStringList{"Ran into the wall"});
     }
 
     // Every secondary window and each of its controls has a name; labels and buttons are read

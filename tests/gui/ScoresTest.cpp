@@ -12,6 +12,7 @@
 #include "scores/Unit4.h"
 #include "store/Scrambler.h"
 #include "store/TextMode.h"
+#include "ui/Announcement.h"
 #include "ui/StatusPanels.h"
 #include "ui/TextQuery.h"
 #include "windows/Unit2.h"
@@ -458,6 +459,9 @@ private slots:
             QCOMPARE(p.cell(rank - 1, 0), QStringLiteral("Zoe"));
             QCOMPARE(p.Form4->frameGeometry().topLeft(), p.centred());
             QCOMPARE(p.Form4->focusWidget(), p.Form4->Button1);
+            // Told once the table shows it, after what a screen reader says of the window.
+            QTRY_COMPARE(p.Form4->Announcer->said(),
+                         QStringLiteral("Place %1 in the high scores").arg(rank));
         }
         // The game stays over with its clock stopped and its last position on the board.
         QVERIFY(f.game.GameOver);
