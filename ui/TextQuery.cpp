@@ -1,5 +1,6 @@
 #include "ui/TextQuery.h"
 
+#include "ui/AccessibleEdit.h"
 #include "ui/WindowFrame.h"
 #include "ui/WindowLook.h"
 
@@ -55,7 +56,7 @@ QString CutToCharacters(const QString& text, int limit) {
 TextQuery::TextQuery(QWidget* parent, const QString& caption, const QString& prompt,
                      const QString& text)
     : QDialog(parent, SecondaryWindowFlags), Prompt(new QLabel(prompt, this)),
-      Edit(new QLineEdit(this)) {
+      Edit(new WholeTextEdit(this)) {
     setWindowTitle(caption);
     setFont(ClassicFont());
     setModal(true);
