@@ -3,13 +3,11 @@
 #include "app/CloseRequests.h"
 #include "app/Console.h"
 #include "app/Desktop.h"
+#include "app/GameWindows.h"
 #include "app/Unit1.h"
 #include "app/UserData.h"
-#include "scores/Unit4.h"
 #include "store/Scrambler.h"
 #include "ui/FirstPaint.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
 
 #include <QIcon>
 #include <exception>
@@ -46,12 +44,8 @@ int main(int argc, char** argv) {
         EnterUserDataFolder();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(AppId));
     try {
-        // The secondary windows belong to the main window, so closing it ends the run.
-        TForm1 Form1;
-        TForm2 Form2(&Form1);
-        TForm4 Form4(&Form1);
-        TForm3 Form3(&Form1);
-        Form1.attach(&Form2, &Form3, &Form4);
+        GameWindows windows;
+        TForm1& Form1 = windows.Form1;
         // A logout, a closed terminal or Ctrl+C closes the game as its close box does.
         app.setMainWindow(&Form1);
         const CloseRequests requests([&app] { app.closeOnRequest(); });

@@ -13,11 +13,9 @@
 #include "ProcessStats.h"
 #include "app/BoardView.h"
 #include "app/Desktop.h"
+#include "app/GameWindows.h"
 #include "app/Unit1.h"
-#include "scores/Unit4.h"
 #include "ui/TextQuery.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -94,11 +92,8 @@ int SoakDemonstration(QApplication& app, double minutes, int sampleMs) {
 int SoakGames(QApplication& app, long total) {
     // The whole program, as the entry point builds it, so a finished game runs the game-over
     // procedure with its windows.
-    TForm1 Form1;
-    TForm2 Form2(&Form1);
-    TForm4 Form4(&Form1);
-    TForm3 Form3(&Form1);
-    Form1.attach(&Form2, &Form3, &Form4);
+    GameWindows windows;
+    TForm1& Form1 = windows.Form1;
     Form1.show();
     Game& game = Form1.game;
     game.Speed = Game::MaxSpeed;

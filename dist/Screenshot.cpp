@@ -3,10 +3,8 @@
 // demonstration under way.
 //   vermo_screenshot OUT.png
 #include "app/Application.h"
+#include "app/GameWindows.h"
 #include "app/Unit1.h"
-#include "scores/Unit4.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -34,11 +32,8 @@ int main(int argc, char** argv) {
         return 1;
     int status = 1;
     {
-        TForm1 Form1;
-        TForm2 Form2(&Form1);
-        TForm4 Form4(&Form1);
-        TForm3 Form3(&Form1);
-        Form1.attach(&Form2, &Form3, &Form4);
+        GameWindows windows;
+        TForm1& Form1 = windows.Form1;
         Form1.show();
         // The demonstration steers clear of the walls and itself, so no game-over message stops
         // it; a few thousand moves at once grow the vermo to a length worth showing.

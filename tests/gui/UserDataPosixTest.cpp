@@ -2,11 +2,9 @@
 // where the data files land.
 #include "app/Application.h"
 #include "app/Desktop.h"
+#include "app/GameWindows.h"
 #include "app/Unit1.h"
 #include "app/UserDataPosix.h"
-#include "scores/Unit4.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,11 +165,8 @@ private slots:
             QCOMPARE(QFileInfo(made).permissions(), ownerOnly());
 
         {
-            TForm1 Form1;
-            TForm2 Form2(&Form1);
-            TForm4 Form4(&Form1);
-            TForm3 Form3(&Form1);
-            Form1.attach(&Form2, &Form3, &Form4);
+            GameWindows windows;
+            TForm1& Form1 = windows.Form1;
             Form1.show();
             Form1.close();
         }

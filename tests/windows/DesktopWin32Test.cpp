@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/CloseRequests.h"
 #include "app/Desktop.h"
+#include "app/GameWindows.h"
 #include "app/UserData.h"
 
 #include <QApplication>
@@ -83,11 +84,8 @@ private slots:
         QVERIFY(EnterUserDataFolder());
         QCOMPARE(QDir::currentPath().toLower(), data.path.toLower());
         {
-            TForm1 Form1;
-            TForm2 Form2(&Form1);
-            TForm4 Form4(&Form1);
-            TForm3 Form3(&Form1);
-            Form1.attach(&Form2, &Form3, &Form4);
+            GameWindows windows;
+            TForm1& Form1 = windows.Form1;
             Form1.show();
             Form1.close();
         }
