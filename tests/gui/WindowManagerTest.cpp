@@ -446,7 +446,8 @@ private slots:
             const QPoint place(300 + 7 * round, 200 + 5 * round);
             ui::PlaceFrame(&w, place);
             w.show();
-            QTRY_COMPARE(serverFrame(&w).topLeft(), place);
+            // Once, with a cross build beside a full run, the frame took just over 5 s to come.
+            QTRY_COMPARE_WITH_TIMEOUT(serverFrame(&w).topLeft(), place, 10000);
             QVERIFY(seen.waitShown());
             QList<QPoint> places;
             for (const QRect& r : seen.seen)
