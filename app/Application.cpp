@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "ui/MessageBox.h"
+#include "ui/ScreenUpdates.h"
 
 #include <QThread>
 #include <cstdlib>
@@ -9,7 +10,17 @@
 
 namespace vermo {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// The way to the screen is chosen before the display is opened.
+int& beforeDisplay(int& argc) {
+    ui::PrepareScreenUpdates();
+    return argc;
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(beforeDisplay(argc), argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -6,7 +6,8 @@
 
 namespace vermo {
 
-// Reports an error that escapes an event handler in a message box, and goes on with the run.
+// Chooses how the windows reach the screen before it opens the display. Reports an error that
+// escapes an event handler in a message box, and goes on with the run.
 // Closes the main window for requests from outside the game as its close box does.
 class Application : public QApplication {
 public:

@@ -16,6 +16,7 @@
 #include "app/GameWindows.h"
 #include "app/Unit1.h"
 #include "ui/TextQuery.h"
+#include "ui/ScreenUpdates.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QuietenPlatformNotes();
+    ui::PrepareScreenUpdates();
     QApplication app(argc, argv);
     // The window writes its data files on close; keep them out of the caller's directory.
     QTemporaryDir dir;

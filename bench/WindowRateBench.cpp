@@ -25,6 +25,7 @@
 #include "app/Unit1.h"
 #include "game/GameClock.h"
 #include "store/SettingsFile.h"
+#include "ui/ScreenUpdates.h"
 
 #include <QApplication>
 #include <QDir>
@@ -248,6 +249,7 @@ int window(bool catchUp, bool grown, int side, int seconds, int square, int gap,
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::PrepareScreenUpdates();
     QApplication app(argc, argv);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("game");
     const auto number = [&](int i, int fallback) {
