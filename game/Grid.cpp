@@ -8,14 +8,31 @@ namespace vermo {
 
 namespace {
 
-std::int64_t blocks(std::int64_t cells) {
+std::int64_t blocksFor(std::int64_t cells) {
     return (cells + 7) / 8;
 }
 
 } // namespace
 
 std::int64_t Grid::bytesFor(std::int64_t columns, std::int64_t rows) {
-    return blocks(columns + 2) * blocks(rows + 2) * 64;
+    return blocksFor(columns + 2) * blocksFor(rows + 2) * 64;
+}
+
+Grid::Layout::Layout(std::int64_t columns, std::int64_t rows) {
+    const auto blockColumns = std::size_t(blocksFor(columns + 2));
+    blocksPerColumn = std::size_t(blocksFor(rows + 2));
+    lastColumn = blockColumns - 1;
+    lastRow = blocksPerColumn - 1;
+    // One column of blocks alone is both the first and the last; so is one row.
+    const std::size_t sides = std::min<std::size_t>(blockColumns, 2);
+    const std::size_t ends = std::min<std::size_t>(blocksPerColumn, 2);
+    middlePerRow = blockColumns - sides;
+    topRow = sides * blocksPerColumn;
+    tiles = topRow + ends * middlePerRow;
+    tiledColumns = middlePerRow >> tileShift << tileShift;
+    tiledRows = (blocksPerColumn - ends) >> tileShift << tileShift;
+    rightOfTiles = tiledColumns * tiledRows;
+    belowTiles = rightOfTiles + tiledRows * (middlePerRow - tiledColumns);
 }
 
 Grid::Grid(int columns, int rows) {
@@ -41,10 +58,7 @@ Grid& Grid::operator=(const Grid& other) {
     cells = std::move(copy);
     width = other.width;
     height = other.height;
-    blocksPerColumn = other.blocksPerColumn;
-    lastBlockColumn = other.lastBlockColumn;
-    middleBlocks = other.middleBlocks;
-    middlePerRow = other.middlePerRow;
+    layout = other.layout;
     return *this;
 }
 
@@ -52,10 +66,7 @@ Grid& Grid::operator=(Grid&& other) noexcept {
     cells = std::move(other.cells);
     width = std::exchange(other.width, 0);
     height = std::exchange(other.height, 0);
-    blocksPerColumn = std::exchange(other.blocksPerColumn, 0);
-    lastBlockColumn = std::exchange(other.lastBlockColumn, 0);
-    middleBlocks = std::exchange(other.middleBlocks, 0);
-    middlePerRow = std::exchange(other.middlePerRow, 0);
+    layout = std::exchange(other.layout, Layout());
     return *this;
 }
 
@@ -66,12 +77,7 @@ void Grid::build(int columns, int rows) {
         throw std::bad_alloc();
     width = columns + 2;
     height = rows + 2;
-    const std::size_t blockColumns = std::size_t(blocks(width));
-    blocksPerColumn = std::size_t(blocks(height));
-    lastBlockColumn = blockColumns - 1;
-    // One column of blocks alone is both the first and the last.
-    middleBlocks = std::min<std::size_t>(blockColumns, 2) * blocksPerColumn;
-    middlePerRow = blockColumns - std::min<std::size_t>(blockColumns, 2);
+    layout = Layout(columns, rows);
     for (int x = 0; x < width; ++x) {
         at(x, 0) = 1;
         at(x, height - 1) = 1;
@@ -85,7 +91,7 @@ void Grid::build(int columns, int rows) {
 void Grid::release() {
     cells.reset();
     width = height = 0;
-    blocksPerColumn = lastBlockColumn = middleBlocks = middlePerRow = 0;
+    layout = Layout();
 }
 
 } // namespace vermo

@@ -17,15 +17,16 @@ struct Cell {
 
 // The occupancy grid: one byte a cell, 1 for occupied, with a rim of 1s around the playable cells.
 // Stored in blocks of 8 x 8 cells, one cache line each, so that a vermo running along a column
-// touches a new line every eighth move instead of every move; on a large board that keeps a move
-// as cheap as on a small one.
+// touches a new line every eighth move instead of every move; and the blocks inside the rim in
+// tiles of 8 x 8 blocks, one page each, so that it reaches a page it has not touched every 64th
+// move whichever way it runs: on a large board a move stays as cheap as on a small one. The few
+// blocks right of and below the whole tiles go row by row, so that no byte is added.
 //
 // The memory comes zeroed from the system (calloc, which takes a large block straight from the
 // system's zeroed pages), and only the rim is written, so a page costs nothing until the vermo
-// reaches it: a 16,000 x 16,000 board opens as fast as a small one. The blocks go row by row,
-// except the first and the last column of blocks, which come first, each in one piece: the rim's
-// left and right columns then lie on a few pages, where rows of blocks would put every eighth row
-// of them on a page of its own, thousands of pages on a large board.
+// reaches it: a 16,000 x 16,000 board opens as fast as a small one. The blocks of the rim come
+// first, each of its four sides in one piece, so that the rim lies on a few pages, where tiles
+// would put every 64 cells of it on a page of its own, a thousand pages on a large board.
 class Grid {
 public:
     Grid() = default;
@@ -55,28 +56,65 @@ public:
     static std::int64_t bytesFor(std::int64_t columns, std::int64_t rows);
 
 private:
-    static constexpr int blockShift = 3; // blocks of 8 x 8
+    static constexpr int blockShift = 3; // blocks of 8 x 8 cells
     static constexpr int blockMask = (1 << blockShift) - 1;
+    static constexpr int tileShift = 3; // tiles of 8 x 8 blocks
+    static constexpr int tileMask = (1 << tileShift) - 1;
+
+    // Where the blocks lie: the first column of blocks, the last, the first row between them, the
+    // last row, then the tiles.
+    struct Layout {
+        Layout() = default;
+        Layout(std::int64_t columns, std::int64_t rows);
+        std::size_t blocksPerColumn = 0;
+        std::size_t lastColumn = 0;
+        std::size_t lastRow = 0;
+        std::size_t middlePerRow = 0; // blocks between the first and the last column
+        std::size_t topRow = 0;       // where the first row between them starts
+        std::size_t tiles = 0;        // where the tiles start
+        // Blocks in whole tiles across and down, and where those right of and below them start,
+        // counted from the first tile.
+        std::size_t tiledColumns = 0;
+        std::size_t tiledRows = 0;
+        std::size_t rightOfTiles = 0;
+        std::size_t belowTiles = 0;
+    };
 
     std::size_t index(int x, int y) const {
         const std::size_t ux = std::size_t(x);
         const std::size_t uy = std::size_t(y);
         const std::size_t column = ux >> blockShift;
         const std::size_t row = uy >> blockShift;
-        const std::size_t block = column == 0 ? row
-                                  : column == lastBlockColumn
-                                      ? blocksPerColumn + row
-                                      : middleBlocks + row * middlePerRow + column - 1;
+        const Layout& l = layout;
+        std::size_t block;
+        if (column == 0)
+            block = row;
+        else if (column == l.lastColumn)
+            block = l.blocksPerColumn + row;
+        else if (row == 0)
+            block = l.topRow + column - 1;
+        else if (row == l.lastRow)
+            block = l.topRow + l.middlePerRow + column - 1;
+        else
+            block = l.tiles + tile(column - 1, row - 1);
         return block << (2 * blockShift) | (uy & blockMask) << blockShift | (ux & blockMask);
+    }
+    // The block at (column, row) among those inside the rim's blocks.
+    std::size_t tile(std::size_t column, std::size_t row) const {
+        const Layout& l = layout;
+        if (row >= l.tiledRows)
+            return l.belowTiles + (row - l.tiledRows) * l.middlePerRow + column;
+        if (column >= l.tiledColumns)
+            return l.rightOfTiles + row * (l.middlePerRow - l.tiledColumns) + column -
+                   l.tiledColumns;
+        const std::size_t t = (row >> tileShift) * (l.tiledColumns >> tileShift) +
+                              (column >> tileShift);
+        return t << (2 * tileShift) | (row & tileMask) << tileShift | (column & tileMask);
     }
 
     int width = 0; // rim included
     int height = 0;
-    std::size_t blocksPerColumn = 0;
-    std::size_t lastBlockColumn = 0;
-    // Where the blocks between the first and the last column start, and how many a row has.
-    std::size_t middleBlocks = 0;
-    std::size_t middlePerRow = 0;
+    Layout layout;
     struct Free {
         void operator()(std::uint8_t* p) const { std::free(p); }
     };

@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(, GridCellsTest,
                                            BoardSize{"higher than wide", 2, 17},
                                            BoardSize{"two columns of blocks", 10, 9},
                                            BoardSize{"the default board", 25, 25},
-                                           BoardSize{"many blocks, the last ones cut", 70, 45}),
+                                           BoardSize{"many blocks, the last ones cut", 70, 45},
+                                           BoardSize{"many tiles, the last ones cut", 150, 150}),
                          RowName<BoardSize>);
 
 // ---------------------------------------------------------------------------------------------
