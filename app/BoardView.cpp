@@ -351,19 +351,23 @@ void BoardView::updateCell(Cell cell) {
     if (r.isEmpty())
         return;
     // At a fractional scale a square may round one device pixel past its logical edge.
-    const double ratio = devicePixelRatioF();
-    if (ratio != std::floor(ratio))
+    if (paintedRatio != std::floor(paintedRatio))
         r.adjust(-1, -1, 1, 1);
     changed(r);
 }
 
-void BoardView::changed(const QRegion& region) {
+void BoardView::changed(const QRect& rect) {
     // Until the window is first on the screen, its first frame paints it all anyway.
     const QWindow* shown = window()->windowHandle();
     if (frames && shown && shown->isExposed())
-        frames->update(this, region);
+        frames->update(this, rect);
     else
-        update(region);
+        update(rect);
+}
+
+void BoardView::changed(const QRegion& region) {
+    for (const QRect& r : region)
+        changed(r);
 }
 
 void BoardView::refreshColors() {
@@ -532,6 +536,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // Work in device pixels: one rounding rule for positions and fixed sizes keep the grid even.
     const double ratio = painter.device()->devicePixelRatioF();
+    paintedRatio = ratio;
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     // Rect by rect: the bounding rectangle of a far-apart tail and head would span the board.
     for (const QRect& area : event->region())

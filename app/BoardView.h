@@ -86,10 +86,14 @@ private:
     std::optional<QRegion> changedByJump(BoardPoint from, const QRect& markerBefore) const;
 
     // Asks for `region` to be painted, at the next frame where there are frames.
+    void changed(const QRect& rect);
     void changed(const QRegion& region);
 
     const Game& game;
     ui::FramePaints* frames = nullptr;
+    // The device pixels a pixel of the last paint: asking the screen costs more than a move. A new
+    // ratio repaints the whole view before any square of the old one could be missed.
+    double paintedRatio = 1;
     QColor ground, lines, vermo, food;
     BoardPoint viewOrigin;
     // The board and look the origin was chosen for; any change puts the head back in the middle.

@@ -9,17 +9,21 @@ namespace {
 
 // Every rectangle of a paint is a request of its own to the window system, where a few more pixels
 // cost nothing. The squares of the many moves of a frame at the top speed lie in two small
-// clusters, at the head and at the tail: a region of more than JoinFrom rectangles has its nearby
-// ones joined, while the joined rectangle covers at most JoinedPixels. The few cells of a single
-// move are painted as they are.
+// clusters, at the head and at the tail: more than JoinFrom rectangles have their nearby ones
+// joined, while the joined rectangle covers at most JoinedPixels. The few cells of a single move
+// are painted as they are.
 constexpr int JoinFrom = 8;
 constexpr qint64 JoinedPixels = 64 * 64;
 
-QRegion joined(const QRegion& region) {
-    if (region.rectCount() <= JoinFrom)
-        return region;
+QRegion joined(const std::vector<QRect>& rects) {
+    QRegion result;
+    if (rects.size() <= std::size_t(JoinFrom)) {
+        for (const QRect& r : rects)
+            result += r;
+        return result;
+    }
     std::vector<QRect> parts;
-    for (const QRect& r : region) {
+    for (const QRect& r : rects) {
         const auto near = std::find_if(parts.begin(), parts.end(), [&r](const QRect& p) {
             const QRect both = p | r;
             return qint64(both.width()) * both.height() <= JoinedPixels;
@@ -29,7 +33,6 @@ QRegion joined(const QRegion& region) {
         else
             parts.push_back(r);
     }
-    QRegion result;
     for (const QRect& p : parts)
         result += p;
     return result;
@@ -45,16 +48,22 @@ void FramePaints::setClock(FrameClock& other) {
         clock->request([this] { paint(); });
 }
 
-void FramePaints::update(QWidget* widget, const QRegion& region) {
-    if (region.isEmpty())
+void FramePaints::update(QWidget* widget, const QRect& rect) {
+    if (rect.isEmpty())
         return;
+    if (pending.empty())
+        clock->request([this] { paint(); });
     const auto known = std::find_if(pending.begin(), pending.end(),
                                     [widget](const auto& p) { return p.first == widget; });
     if (known != pending.end())
-        known->second += region;
+        known->second.push_back(rect);
     else
-        pending.emplace_back(widget, region);
-    clock->request([this] { paint(); });
+        pending.emplace_back(widget, std::vector<QRect>{rect});
+}
+
+void FramePaints::update(QWidget* widget, const QRegion& region) {
+    for (const QRect& r : region)
+        update(widget, r);
 }
 
 void FramePaints::paint() {

@@ -20,7 +20,8 @@ public:
 
     // Another clock from now on, such as one a test moves by hand.
     void setClock(FrameClock& clock);
-    // Repaints `region` of `widget`, at the next frame.
+    // Repaints `rect` of `widget`, at the next frame.
+    void update(QWidget* widget, const QRect& rect);
     void update(QWidget* widget, const QRegion& region);
     // Whether something waits for the next frame.
     bool waiting() const { return !pending.empty(); }
@@ -30,7 +31,9 @@ private:
 
     RefreshClock refresh;
     FrameClock* clock = &refresh;
-    std::vector<std::pair<QPointer<QWidget>, QRegion>> pending;
+    // The rectangles each widget asked for, as they came: joining them into a region at each ask
+    // would cost more than the move that asked.
+    std::vector<std::pair<QPointer<QWidget>, std::vector<QRect>>> pending;
 };
 
 } // namespace vermo::ui
