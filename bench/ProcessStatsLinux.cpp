@@ -1,6 +1,7 @@
 #include "ProcessStats.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 
 #include <sys/resource.h>
@@ -47,6 +48,20 @@ long PageFaults() {
 double ProcessorMsOf(long pid) {
     if (pid <= 0)
         return -1;
+    // The scheduler's own count, in nanoseconds, for each thread: the ticks of /proc/PID/stat
+    // are 10 ms, as much as an X server spends on a few seconds of the game.
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    double ns = 0;
+    bool counted = false;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!schedstat.open(QIODevice::ReadOnly))
+            continue;
+        ns += schedstat.readAll().split(' ').value(0).toDouble();
+        counted = true;
+    }
+    if (counted)
+        return ns / 1e6;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return -1;

@@ -139,7 +139,7 @@ finally:
 
 
 def values(b, m, key):
-    return [x[key] for x in results[(b, m)] if key in x and x[key] >= 0]
+    return [x[key] for x in results.get((b, m), []) if key in x and x[key] >= 0]
 
 
 def spread(xs, fmt="{:.1f}"):
@@ -150,7 +150,7 @@ def spread(xs, fmt="{:.1f}"):
 
 
 def ratios(b, top, bottom, key="moves_per_s"):
-    pairs = zip(results[(b, top)], results[(b, bottom)])
+    pairs = zip(results.get((b, top), []), results.get((b, bottom), []))
     return [x[key] / y[key] for x, y in pairs if y.get(key, 0) > 0 and x.get(key, -1) >= 0]
 
 
@@ -196,7 +196,7 @@ for b in boards:
     if "single" in modes:
         print(f"  CPU per move, game / single   "
               f"{spread(ratios(b, 'game', 'single', 'cpu_us_per_move'), '{:.3f}')}   (goal <= 1)")
-    for m in ["game"] + (["compare"] if args.compare else []):
+    for m in [m for m in ("game", "compare") if m in modes]:
         pairs = zip(results[(b, m)], results[(boards[0], m)])
         print(f"  CPU per move of the {m}, game and X, against {boards[0]} x {boards[0]}   "
               f"{spread([total(x) / total(y) for x, y in pairs], '{:.3f}')}   (goal <= 1.2)")
