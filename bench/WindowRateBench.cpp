@@ -6,6 +6,9 @@
 //   window_rate_bench short  SIDE SECONDS [SQUARE GAP [FEED]]   the main window with a vermo as a
 //                                                               game starts it, one square long
 //   window_rate_bench bare   SIDE SECONDS                       a bare 1 ms precise timer alone
+//   window_rate_bench beat   CYCLES                             the beat at 101 ms: Unpause to
+//                                                               the first move, and the gaps
+//                                                               between moves
 //
 // The window plays the demonstration on a SIDE x SIDE board (one-pixel squares and gaps unless
 // given), started from a settings file as a player's would be, with a vermo grown along the course
@@ -165,6 +168,66 @@ int bare(int seconds) {
     return 0;
 }
 
+double median(std::vector<double> xs) {
+    std::sort(xs.begin(), xs.end());
+    return xs.empty() ? 0 : xs[xs.size() / 2];
+}
+
+// The default board in demonstration at a 101 ms beat, as a player's game at that speed runs:
+// CYCLES times a pause of one and a half beats, then Unpause and five moves. Prints the time from
+// Unpause to the first move and the gaps between moves, in beats.
+int beat(int cycles) {
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    store::SettingsRecord settings;
+    settings.Speed = Game::MaxSpeed - 100;
+    if (!store::SaveSettingsFile(QStringLiteral("vermo.set"), settings))
+        return 2;
+    TForm1 form;
+    form.show();
+    Game& game = form.game;
+    form.Demonstration1Click();
+    while (!form.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    const double beatNs = game.TimerInterval() * 1e6;
+
+    // A move shows as the head on another cell after a firing.
+    std::vector<std::int64_t> moves;
+    Cell last{game.HeadX, game.HeadY};
+    QObject::connect(form.Timer1, &QTimer::timeout, [&] {
+        const Cell head{game.HeadX, game.HeadY};
+        if (head != last)
+            moves.push_back(now());
+        last = head;
+    });
+    std::vector<double> firsts, gaps;
+    for (int c = 0; c < cycles && !game.GameOver; ++c) {
+        form.Pause1Click();
+        spin(int(1.5 * beatNs / 1e6));
+        moves.clear();
+        const std::int64_t unpaused = now();
+        form.Pause1Click();
+        while (moves.size() < 6 && !game.GameOver)
+            spin(5);
+        if (moves.empty())
+            break;
+        firsts.push_back(double(moves[0] - unpaused) / beatNs);
+        for (std::size_t i = 1; i < moves.size(); ++i)
+            gaps.push_back(double(moves[i] - moves[i - 1]) / beatNs);
+    }
+    if (firsts.empty())
+        return 1;
+    std::printf("beat_ms=%.1f cycles=%zu first_move_beats=%.3f first_move_least=%.3f "
+                "first_move_most=%.3f gap_beats=%.3f gap_least=%.3f gap_most=%.3f over=%d\n",
+                beatNs / 1e6, firsts.size(), median(firsts),
+                *std::min_element(firsts.begin(), firsts.end()),
+                *std::max_element(firsts.begin(), firsts.end()), median(gaps),
+                *std::min_element(gaps.begin(), gaps.end()),
+                *std::max_element(gaps.begin(), gaps.end()), int(game.GameOver));
+    std::fflush(stdout);
+    std::_Exit(game.GameOver ? 1 : 0);
+}
+
 int window(bool catchUp, bool grown, int side, int seconds, int square, int gap, int feed) {
     // A start from a settings file, in a directory of its own: the window writes it again on
     // close.
@@ -255,13 +318,17 @@ int main(int argc, char** argv) {
     const auto number = [&](int i, int fallback) {
         return argc > i ? std::max(1, QString::fromLocal8Bit(argv[i]).toInt()) : fallback;
     };
+    if (mode == "beat")
+        return beat(number(2, 30));
     const int side = number(2, 1000);
     const int seconds = number(3, 5);
     if (mode == "bare")
         return bare(seconds);
     if (mode != "game" && mode != "single" && mode != "short") {
-        std::fprintf(stderr, "usage: %s game|single|short|bare SIDE SECONDS [SQUARE GAP [FEED]]\n",
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s game|single|short|bare SIDE SECONDS [SQUARE GAP [FEED]]\n"
+                     "       %s beat [CYCLES]\n",
+                     argv[0], argv[0]);
         return 2;
     }
     return window(mode != "single", mode != "short", side, seconds, number(4, 1), number(5, 1),

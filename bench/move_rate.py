@@ -21,11 +21,14 @@ not among them.
 
   bench/move_rate.py [--rounds 4] [--seconds 5] [--boards 25,1000,16000] [--look 1,1]
                      [--feed MOVES] [--modes game,short,single,bare] [--bench PATH]
-                     [--compare PATH] [--unpatched PATH] [--busy N]
+                     [--compare PATH] [--unpatched PATH] [--busy N] [--beat CYCLES]
 
 The window paints on the screen's clock: its updates a second (paints of any of its widgets less
 than 0.3 ms apart counted once) stay at or below the screen's refresh rate. --busy starts N
 processes that keep a core busy each for the whole run, as a build beside the game would.
+
+--beat runs the default board at a 101 ms beat once a round as well: CYCLES times a pause, then
+Unpause; it prints the time from Unpause to the first move and the gaps between moves, in beats.
 
 --compare runs another build of window_rate_bench, of the same command line, as the game in each
 round as well ("compare"), and compares their CPU per move. --unpatched runs an older build of
@@ -53,6 +56,7 @@ parser.add_argument("--modes", default="game,short,single,bare")
 parser.add_argument("--busy", type=int, default=0, help="processes keeping a core busy each")
 parser.add_argument("--compare", help="another build of window_rate_bench to run as the game")
 parser.add_argument("--unpatched", help="an older window_rate_bench to compare the rate with")
+parser.add_argument("--beat", type=int, default=0, help="Unpause cycles at a 101 ms beat")
 parser.add_argument("--screen", default="1920x1080x24")
 args = parser.parse_args()
 boards = [int(b) for b in args.boards.split(",")]
@@ -98,7 +102,9 @@ def run(mode, side):
         return {"moves_per_s": float(found.group(1)) if found else float("nan"), "load": load}
     command = ([args.compare, "game"] if mode == "compare" else [args.bench, mode]) + \
         [str(side), str(args.seconds)]
-    if mode != "bare":
+    if mode == "beat":
+        command = [args.bench, "beat", str(args.beat)]
+    elif mode != "bare":
         command += [str(square), str(gap), str(feed)]
     out = subprocess.run(command, env=env, capture_output=True, text=True)
     fields = {}
@@ -110,6 +116,8 @@ def run(mode, side):
             fields[key] = value
     if "firings_per_s" in fields and mode == "bare":
         fields["moves_per_s"] = fields["firings_per_s"]
+    if mode == "beat" and "first_move_beats" in fields:
+        fields["moves_per_s"] = -1
     if "moves_per_s" not in fields:
         sys.exit(f"{' '.join(command)} failed:\n{out.stdout}{out.stderr}")
     if fields.get("over"):
@@ -121,8 +129,11 @@ def run(mode, side):
 modes = args.modes.split(",") + (["compare"] if args.compare else []) + \
     (["unpatched"] if args.unpatched else [])
 results = {(b, m): [] for b in boards for m in modes}
+beats = []
 try:
     for r in range(args.rounds):
+        if args.beat:
+            beats.append(run("beat", 0))
         for b in boards:
             order = modes[r % len(modes):] + modes[:r % len(modes)]
             for m in order:
@@ -231,3 +242,16 @@ if "bare" in modes:
     for bound in (1, 2, 4, 8, 16):
         xs = [x[f"replay_bound_{bound}"] for b in boards for x in results[(b, "bare")]]
         print(f"  at most {bound:>2} a firing: {spread(xs)}")
+
+if beats:
+    print()
+    print(f"the beat at {beats[0]['beat_ms']:.0f} ms, {args.beat} cycles of Unpause a round, medians "
+          "of the rounds [least-most]:")
+    first = [x["first_move_beats"] for x in beats]
+    print(f"  Unpause to the first move, beats   {spread(first, '{:.3f}')}   "
+          f"(each round's least to most: {min(x['first_move_least'] for x in beats):.3f}-"
+          f"{max(x['first_move_most'] for x in beats):.3f}; goal: unchanged, 1.01-1.02)")
+    print(f"  gaps between moves, beats          "
+          f"{spread([x['gap_beats'] for x in beats], '{:.3f}')}   "
+          f"(least to most of all: {min(x['gap_least'] for x in beats):.3f}-"
+          f"{max(x['gap_most'] for x in beats):.3f}; goal: unchanged, within 0.83-1.25)")
