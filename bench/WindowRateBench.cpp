@@ -19,8 +19,8 @@
 // second, the CPU time of this process and of the X server (its pid in VERMO_XSERVER_PID) per move,
 // the X requests sent per move, the share of firings more than 1.5 ms after the one before, board
 // paints, and the window's updates a second: paints of any of its widgets, those less than 0.3 ms
-// apart counted once, as the X server gets them in one go. The bare timer also replays its firing times through the game's clock at several
-// bounds.
+// apart counted once, as the X server gets them in one go. The bare timer also replays its firing
+// times through the game's clock at several bounds.
 #include "Course.h"
 #include "PaintCounter.h"
 #include "ProcessStats.h"

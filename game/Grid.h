@@ -107,8 +107,8 @@ private:
         if (column >= l.tiledColumns)
             return l.rightOfTiles + row * (l.middlePerRow - l.tiledColumns) + column -
                    l.tiledColumns;
-        const std::size_t t = (row >> tileShift) * (l.tiledColumns >> tileShift) +
-                              (column >> tileShift);
+        const std::size_t t =
+            (row >> tileShift) * (l.tiledColumns >> tileShift) + (column >> tileShift);
         return t << (2 * tileShift) | (row & tileMask) << tileShift | (column & tileMask);
     }
 

@@ -1,7 +1,9 @@
 #include "ui/WindowLook.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QWidget>
 
 namespace vermo::ui {
 
@@ -24,13 +26,15 @@ QString chooseFamily() {
     // The designed font is drawn in whole pixels at its one size; on a scaled screen its glyphs
     // would not grow with the rest of the window.
     const bool scaled = qGuiApp && qGuiApp->devicePixelRatio() != 1.0;
-    if (available(designed, scaled))
-        return designed;
-    if (!scaled) {
+    // The packaged copy first where there is one: asking the system for a family it lacks costs
+    // a search of its font aliases, a good part of the start.
+    if (!scaled && QFile::exists(packagedCopy)) {
         const int id = QFontDatabase::addApplicationFont(packagedCopy);
         if (QFontDatabase::applicationFontFamilies(id).contains(designed))
             return designed;
     }
+    if (available(designed, scaled))
+        return designed;
     if (available(standIn, scaled))
         return standIn;
     return designed;
@@ -44,6 +48,11 @@ QFont ClassicFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
+}
+
+QWidget* InClassicFont(QWidget* window) {
+    window->setFont(ClassicFont());
+    return window;
 }
 
 } // namespace vermo::ui
