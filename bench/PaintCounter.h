@@ -16,8 +16,10 @@ struct PaintCounter : QObject {
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::Paint) {
             ++count;
-            const auto* widget = static_cast<QWidget*>(watched);
-            whole += (QRegion(widget->rect()) - static_cast<QPaintEvent*>(e)->region()).isEmpty();
+            // Cheap, as it runs inside the measurement: a whole paint comes as one rectangle.
+            const QRegion& painted = static_cast<QPaintEvent*>(e)->region();
+            whole += painted.rectCount() == 1 &&
+                     painted.boundingRect().contains(static_cast<QWidget*>(watched)->rect());
         }
         return false;
     }

@@ -92,8 +92,7 @@ struct UpdateCounter : QObject {
     std::int64_t last = 0;
     std::int64_t count = 0;
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == window) {
+        if (e->type() == QEvent::Paint && static_cast<QWidget*>(watched)->window() == window) {
             const std::int64_t t = now();
             count += t - last >= 300000;
             last = t;
@@ -274,9 +273,13 @@ int window(bool catchUp, bool grown, int side, int seconds, int square, int gap,
     });
     bench::PaintCounter paints;
     form.Panel1->installEventFilter(&paints);
+    // On the window's own widgets, not the application: a filter there would see every event of
+    // the run, the timer's a thousand a second among them, and weigh on what is measured.
     UpdateCounter updates;
     updates.window = &form;
-    qApp->installEventFilter(&updates);
+    form.installEventFilter(&updates);
+    for (QWidget* w : form.findChildren<QWidget*>())
+        w->installEventFilter(&updates);
     // A pause and its end start the clock's count afresh after the growing.
     form.Pause1Click();
     form.Pause1Click();
