@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <set>
 
 namespace vermo::testing {
 namespace {
@@ -112,6 +113,34 @@ INSTANTIATE_TEST_SUITE_P(, GridCellsTest,
                                            BoardSize{"many blocks, the last ones cut", 70, 45},
                                            BoardSize{"many tiles, the last ones cut", 150, 150}),
                          RowName<BoardSize>);
+
+// A vermo on a fresh large board reaches memory no move has touched, which the system must clear
+// first, about once every 64 moves whichever way it runs.
+struct RunRow {
+    const char* name;
+    Cell step;
+};
+
+class GridPagesTest : public ::testing::TestWithParam<RunRow> {};
+
+TEST_P(GridPagesTest, ARunReachesANewPageAboutEvery64Moves) {
+    Grid grid(2000, 2000);
+    const Cell step = GetParam().step;
+    constexpr int moves = 640;
+    std::set<std::uintptr_t> pages;
+    for (int i = 0; i < moves; ++i) {
+        const Cell c{700 + i * step.x, 700 + i * step.y};
+        pages.insert(reinterpret_cast<std::uintptr_t>(&grid.at(c)) / 4096);
+    }
+    // A tile may straddle two pages where the system does not align the memory to a page.
+    EXPECT_LE(pages.size(), std::size_t(2 * moves / 64 + 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(, GridPagesTest,
+                         ::testing::Values(RunRow{"down a column", {0, 1}},
+                                           RunRow{"along a row", {1, 0}},
+                                           RunRow{"up a column", {0, -1}}),
+                         RowName<RunRow>);
 
 // ---------------------------------------------------------------------------------------------
 // PlaceStartPosition
