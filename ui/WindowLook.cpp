@@ -1,6 +1,5 @@
 #include "ui/WindowLook.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QWidget>
@@ -26,15 +25,13 @@ QString chooseFamily() {
     // The designed font is drawn in whole pixels at its one size; on a scaled screen its glyphs
     // would not grow with the rest of the window.
     const bool scaled = qGuiApp && qGuiApp->devicePixelRatio() != 1.0;
-    // The packaged copy first where there is one: asking the system for a family it lacks costs
-    // a search of its font aliases, a good part of the start.
-    if (!scaled && QFile::exists(packagedCopy)) {
+    if (available(designed, scaled))
+        return designed;
+    if (!scaled) {
         const int id = QFontDatabase::addApplicationFont(packagedCopy);
         if (QFontDatabase::applicationFontFamilies(id).contains(designed))
             return designed;
     }
-    if (available(designed, scaled))
-        return designed;
     if (available(standIn, scaled))
         return standIn;
     return designed;
