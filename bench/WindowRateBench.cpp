@@ -167,6 +167,14 @@ int bare(int seconds) {
     return 0;
 }
 
+// The window on the screen, playing the demonstration.
+void showDemonstration(TForm1& form) {
+    form.show();
+    form.Demonstration1Click();
+    while (!form.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+}
+
 double median(std::vector<double> xs) {
     std::sort(xs.begin(), xs.end());
     return xs.empty() ? 0 : xs[xs.size() / 2];
@@ -183,11 +191,8 @@ int beat(int cycles) {
     if (!store::SaveSettingsFile(QStringLiteral("vermo.set"), settings))
         return 2;
     TForm1 form;
-    form.show();
+    showDemonstration(form);
     Game& game = form.game;
-    form.Demonstration1Click();
-    while (!form.windowHandle()->isExposed())
-        QCoreApplication::processEvents();
     const double beatNs = game.TimerInterval() * 1e6;
 
     // A move shows as the head on another cell after a firing.
@@ -241,14 +246,11 @@ int window(bool catchUp, bool grown, int side, int seconds, int square, int gap,
         return 2;
 
     TForm1 form;
-    form.show();
+    showDemonstration(form);
     Game& game = form.game;
-    form.Demonstration1Click();
     const std::int64_t cells = std::int64_t{side} * side;
     if (grown)
         bench::GrowAlongCourse(game, int(std::min<std::int64_t>(100000, cells / 4)));
-    while (!form.windowHandle()->isExposed())
-        QCoreApplication::processEvents();
     form.Panel1->repaint();
     const int startLength = game.Length;
 

@@ -50,6 +50,19 @@ QString unit(const QString& text, const QList<int>& edges, qsizetype i, int offs
     return text.mid(*start, *end - *start);
 }
 
+// The unit `shift` places from the first one that starts past `probe`, for a question about
+// `offset`; none, with -1 for both ends, when the offset lies outside the text.
+QString unitNear(const QString& text, QAccessible::TextBoundaryType type, int offset, int probe,
+                 int shift, int* start, int* end) {
+    if (offset < 0 || offset > text.size()) {
+        *start = *end = -1;
+        return {};
+    }
+    const QList<int> at = edges(text, type);
+    const qsizetype past = std::upper_bound(at.begin(), at.end(), probe) - at.begin();
+    return unit(text, at, past + shift, offset, start, end);
+}
+
 } // namespace
 
 WholeTextEdit::WholeTextEdit(QWidget* parent) : QLineEdit(parent) {
@@ -142,42 +155,22 @@ QString AccessibleEdit::text(int startOffset, int endOffset) const {
 
 QString AccessibleEdit::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
-    const QString all = shown();
-    if (offset < 0 || offset > all.size()) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
     // The last unit that ends at or before the offset.
-    const QList<int> at = edges(all, boundaryType);
-    const qsizetype i = std::upper_bound(at.begin(), at.end(), offset) - at.begin() - 2;
-    return unit(all, at, i, offset, startOffset, endOffset);
+    return unitNear(shown(), boundaryType, offset, offset, -2, startOffset, endOffset);
 }
 
 QString AccessibleEdit::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
-    const QString all = shown();
-    if (offset < 0 || offset > all.size()) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
     // The first unit that starts past the offset.
-    const QList<int> at = edges(all, boundaryType);
-    const qsizetype i = std::upper_bound(at.begin(), at.end(), offset) - at.begin();
-    return unit(all, at, i, offset, startOffset, endOffset);
+    return unitNear(shown(), boundaryType, offset, offset, 0, startOffset, endOffset);
 }
 
 QString AccessibleEdit::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                      int* startOffset, int* endOffset) const {
-    const QString all = shown();
-    if (offset < 0 || offset > all.size()) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
     // The unit holding the offset; at the end, where the caret stands after the text, the last.
-    const QList<int> at = edges(all, boundaryType);
+    const QString all = shown();
     const int inside = offset == all.size() ? offset - 1 : offset;
-    const qsizetype i = std::upper_bound(at.begin(), at.end(), inside) - at.begin() - 1;
-    return unit(all, at, i, offset, startOffset, endOffset);
+    return unitNear(all, boundaryType, offset, inside, -1, startOffset, endOffset);
 }
 
 int AccessibleEdit::characterCount() const {
