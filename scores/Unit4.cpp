@@ -108,13 +108,14 @@ int CellChars(const QFontMetrics& metrics, int width) {
 
 TForm4::TForm4(QWidget* mainWindow)
     : QWidget(mainWindow, ui::SecondaryWindowFlags),
-      Label1(new QLabel(QStringLiteral("List of the best players:"), ui::InClassicFont(this))),
+      Label1(new QLabel(QStringLiteral("List of the best players:"), this)),
       ValueListEditor1(new ScoreGrid(this)), Button1(new QPushButton(QStringLiteral("OK"), this)),
       Scores(new ScoreTableModel(this)), Loader(std::make_unique<ScoreFileLoader>(*Scores)),
       Announcer(new ui::Announcement(this)) {
     setWindowTitle(QStringLiteral("High Scores"));
     setAccessibleName(QStringLiteral("High Scores"));
     setFixedSize(216, 282);
+    setFont(ui::ClassicFont());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     pal.setColor(QPalette::WindowText, Qt::black);

@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QWidget>
 
 namespace vermo::ui {
 
@@ -45,11 +44,6 @@ QFont ClassicFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
-}
-
-QWidget* InClassicFont(QWidget* window) {
-    window->setFont(ClassicFont());
-    return window;
 }
 
 } // namespace vermo::ui

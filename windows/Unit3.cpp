@@ -59,12 +59,12 @@ const char* const helpText[] = {
 
 TForm3::TForm3(QWidget* mainWindow)
     : QWidget(mainWindow, ui::SecondaryWindowFlags),
-      Label1(
-          new QLabel(QStringLiteral("Please, read this text for help:"), ui::InClassicFont(this))),
+      Label1(new QLabel(QStringLiteral("Please, read this text for help:"), this)),
       Memo1(new QPlainTextEdit(this)), Button1(new QPushButton(QStringLiteral("OK"), this)),
       Announcer(new ui::Announcement(this)) {
     setWindowTitle(QStringLiteral("Help"));
     setFixedSize(281, 271);
+    setFont(ui::ClassicFont());
 
     Label1->setGeometry(71, 8, 139, 13);
     Label1->setTextFormat(Qt::PlainText);
