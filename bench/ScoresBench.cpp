@@ -65,7 +65,7 @@ void BM_LoadScoreTable(benchmark::State& state) {
         state.ResumeTiming();
         LoadedScores loaded = LoadScoreFile(file.path);
         form->Scores->setTable(std::move(loaded.table));
-        form->ValueListEditor1->viewport()->repaint();
+        form->ValueListEditor1()->viewport()->repaint();
         state.PauseTiming();
         kept = HeapInUse() - before;
         if (form->Scores->table().RowCount() != state.range(0))
@@ -104,7 +104,7 @@ void BM_ShowScoreWindow(benchmark::State& state) {
     mainWindow.show();
     for (auto _ : state) {
         ui::ShowCentred(&form, &mainWindow);
-        form.ValueListEditor1->viewport()->repaint();
+        form.ValueListEditor1()->viewport()->repaint();
         form.hide();
     }
     state.counters["lines"] = double(state.range(0));
@@ -125,7 +125,7 @@ void BM_ShowLongLine(benchmark::State& state) {
         state.ResumeTiming();
         for (int i = 0; i < 2; ++i) {
             ui::ShowCentred(form.get(), &mainWindow);
-            form->ValueListEditor1->viewport()->repaint();
+            form->ValueListEditor1()->viewport()->repaint();
             form->hide();
         }
         state.PauseTiming();

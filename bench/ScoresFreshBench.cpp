@@ -125,7 +125,7 @@ int run(int argc, char** argv, std::int64_t start) {
     if (f4) {
         const std::int64_t pressed = now();
         Form1.HighScores1Click();
-        f4Ms = waitForPaint(Form4.ValueListEditor1->viewport()) - pressed;
+        f4Ms = waitForPaint(Form4.ValueListEditor1()->viewport()) - pressed;
     }
     const std::int64_t closing = now();
     Form1.close();

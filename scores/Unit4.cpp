@@ -109,9 +109,8 @@ int CellChars(const QFontMetrics& metrics, int width) {
 TForm4::TForm4(QWidget* mainWindow)
     : QWidget(mainWindow, ui::SecondaryWindowFlags),
       Label1(new QLabel(QStringLiteral("List of the best players:"), this)),
-      ValueListEditor1(new ScoreGrid(this)), Button1(new QPushButton(QStringLiteral("OK"), this)),
-      Scores(new ScoreTableModel(this)), Loader(std::make_unique<ScoreFileLoader>(*Scores)),
-      Announcer(new ui::Announcement(this)) {
+      Button1(new QPushButton(QStringLiteral("OK"), this)), Scores(new ScoreTableModel(this)),
+      Loader(std::make_unique<ScoreFileLoader>(*Scores)), Announcer(new ui::Announcement(this)) {
     setWindowTitle(QStringLiteral("High Scores"));
     setAccessibleName(QStringLiteral("High Scores"));
     setFixedSize(216, 282);
@@ -130,12 +129,26 @@ TForm4::TForm4(QWidget* mainWindow)
     Label1->setGeometry(label.x() + (label.width() - text.width()) / 2, label.y(), text.width(),
                         text.height());
 
-    QTableView* grid = ValueListEditor1;
+    Button1->setGeometry(70, 249, 75, 25);
+    // Enter presses the focused button too, as Space does.
+    Button1->setAutoDefault(true);
+    Button1->setAccessibleDescription(QStringLiteral("Closes the high scores"));
+    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+
+    new ui::KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
+}
+
+QTableView* TForm4::ValueListEditor1() {
+    if (grid)
+        return grid;
+    grid = new ScoreGrid(this);
+    // Between the label and the button, as designed, for whatever walks the controls in order.
+    grid->stackUnder(Button1);
     grid->setAccessibleName(QStringLiteral("List of the best players"));
     grid->setAccessibleDescription(QStringLiteral("Player names and their scores, best first"));
     Label1->setBuddy(grid);
     grid->setGeometry(8, 29, 200, 212);
-    grid->setModel(new ScoreWindow(*Scores, this));
+    grid->setModel(new ScoreWindow(*Scores, grid));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -161,19 +174,21 @@ TForm4::TForm4(QWidget* mainWindow)
     // Measured once: a cell longer than that is cut before the grid lays it out, so a line of
     // millions of bytes shows as fast as a short one and stays whole in the table.
     Scores->setCellChars(CellChars(grid->fontMetrics(), grid->width()));
-
-    Button1->setGeometry(70, 249, 75, 25);
-    // Enter presses the focused button too, as Space does.
-    Button1->setAutoDefault(true);
-    Button1->setAccessibleDescription(QStringLiteral("Closes the high scores"));
     setTabOrder(grid, Button1);
-    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-
-    new ui::KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
+    // Made on a window already open, it shows only when told.
+    if (isVisible())
+        grid->show();
+    return grid;
 }
 
 // A load still running in the background writes into Scores; it ends first, with the loader.
 TForm4::~TForm4() = default;
+
+void TForm4::setVisible(bool visible) {
+    if (visible)
+        ValueListEditor1();
+    QWidget::setVisible(visible);
+}
 
 void TForm4::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

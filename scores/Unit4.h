@@ -25,7 +25,9 @@ public:
     ~TForm4() override;
 
     QLabel* Label1;
-    QTableView* ValueListEditor1;
+    // The grid, built when first asked for or shown: a table view and its headers cost more
+    // than every other window's controls together, and no one sees them before the window opens.
+    QTableView* ValueListEditor1();
     QPushButton* Button1;
     // The table itself, shown by ValueListEditor1.
     ScoreTableModel* Scores;
@@ -38,8 +40,13 @@ public:
     void Button1Click();
     bool FormKeyDown(QKeyEvent* event);
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    QTableView* grid = nullptr;
 };
 
 } // namespace vermo

@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <span>
+
 namespace vermo {
 
 namespace {
@@ -60,28 +62,14 @@ const char* const helpText[] = {
 TForm3::TForm3(QWidget* mainWindow)
     : QWidget(mainWindow, ui::SecondaryWindowFlags),
       Label1(new QLabel(QStringLiteral("Please, read this text for help:"), this)),
-      Memo1(new QPlainTextEdit(this)), Button1(new QPushButton(QStringLiteral("OK"), this)),
-      Announcer(new ui::Announcement(this)) {
+      Button1(new QPushButton(QStringLiteral("OK"), this)),
+      Announcer(new ui::Announcement(this)), titleLine(QString::fromLatin1(helpText[0])) {
     setWindowTitle(QStringLiteral("Help"));
     setFixedSize(281, 271);
     setFont(ui::ClassicFont());
 
     Label1->setGeometry(71, 8, 139, 13);
     Label1->setTextFormat(Qt::PlainText);
-
-    QStringList lines;
-    for (const char* line : helpText)
-        lines << QString::fromLatin1(line);
-    Memo1->setGeometry(8, 29, 265, 201);
-    Memo1->setReadOnly(true);
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // A text box of the classic desktop keeps a margin of a pixel or two, which leaves the
-    // longest designed line a few pixels to spare beside a wider scroll bar too.
-    Memo1->document()->setDocumentMargin(2);
-    // No tab stop: Tab never leads into the text, a click does.
-    Memo1->setFocusPolicy(Qt::ClickFocus);
-    Memo1->installEventFilter(this);
 
     Button1->setGeometry(103, 238, 75, 25);
     Button1->setAutoDefault(true);
@@ -90,14 +78,45 @@ TForm3::TForm3(QWidget* mainWindow)
     new ui::KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
 
     setAccessibleName(QStringLiteral("Vermo help"));
-    Memo1->setAccessibleName(QStringLiteral("Help text"));
     Button1->setAccessibleDescription(QStringLiteral("Closes the Help window"));
+}
+
+QPlainTextEdit* TForm3::Memo1() {
+    if (memo)
+        return memo;
+    memo = new QPlainTextEdit(this);
+    // Between the label and the button, as designed, for whatever walks the controls in order.
+    memo->stackUnder(Button1);
+    QStringList lines(titleLine);
+    for (const char* line : std::span(helpText).subspan(1))
+        lines << QString::fromLatin1(line);
+    memo->setGeometry(8, 29, 265, 201);
+    memo->setReadOnly(true);
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A text box of the classic desktop keeps a margin of a pixel or two, which leaves the
+    // longest designed line a few pixels to spare beside a wider scroll bar too.
+    memo->document()->setDocumentMargin(2);
+    // No tab stop: Tab never leads into the text, a click does.
+    memo->setFocusPolicy(Qt::ClickFocus);
+    memo->installEventFilter(this);
+    memo->setAccessibleName(QStringLiteral("Help text"));
+    // Made on a window already open, it shows only when told.
+    if (isVisible())
+        memo->show();
+    return memo;
+}
+
+void TForm3::setVisible(bool visible) {
+    if (visible)
+        Memo1();
+    QWidget::setVisible(visible);
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {
     // Once in the text, Tab stays there, as in a text box that takes tabs; read-only, it changes
     // nothing.
-    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+    if (watched == memo && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         return key == Qt::Key_Tab || key == Qt::Key_Backtab;
     }
@@ -108,7 +127,7 @@ void TForm3::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Not when the window system merely shows it again, say after a minimise.
     if (!event->spontaneous())
-        Announcer->sayOnceActive(Memo1->toPlainText());
+        Announcer->sayOnceActive(Memo1()->toPlainText());
 }
 
 void TForm3::Button1Click() {
@@ -123,7 +142,10 @@ bool TForm3::FormKeyDown(QKeyEvent* event) {
 }
 
 void TForm3::setTitleLine(const QString& line) {
-    QTextCursor cursor(Memo1->document()->firstBlock());
+    titleLine = line;
+    if (!memo)
+        return;
+    QTextCursor cursor(memo->document()->firstBlock());
     cursor.select(QTextCursor::BlockUnderCursor);
     cursor.insertText(line);
 }

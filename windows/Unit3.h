@@ -19,7 +19,9 @@ public:
     explicit TForm3(QWidget* mainWindow);
 
     QLabel* Label1;
-    QPlainTextEdit* Memo1;
+    // The help text, built when first asked for or shown: a text box loads a font of its own,
+    // work no one sees before the window opens.
+    QPlainTextEdit* Memo1();
     QPushButton* Button1;
     // Reads the whole help text to assistive technology whenever the window opens.
     ui::Announcement* Announcer;
@@ -31,9 +33,15 @@ public:
     // Escape closes the window; true when the key was used.
     bool FormKeyDown(QKeyEvent* event);
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    QPlainTextEdit* memo = nullptr;
+    QString titleLine;
 };
 
 } // namespace vermo

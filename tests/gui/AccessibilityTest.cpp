@@ -378,7 +378,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(p.Form3));
         const QStringList said = notifications.said();
         QCOMPARE(said.size(), 1);
-        QCOMPARE(said.front(), p.Form3->Memo1->toPlainText());
+        QCOMPARE(said.front(), p.Form3->Memo1()->toPlainText());
         QVERIFY(said.front().startsWith(
             QStringLiteral("                          THE VERMO V1.4\n\n\nRules:\n")));
         QVERIFY(said.front().endsWith(QStringLiteral("Do not press \"reset\" during the game.")));

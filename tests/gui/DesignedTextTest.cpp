@@ -174,10 +174,10 @@ private slots:
     }
     void helpLinesStayWhole() {
         QFETCH(int, line);
-        const QTextBlock block = p->Form3->Memo1->document()->findBlockByNumber(line - 1);
+        const QTextBlock block = p->Form3->Memo1()->document()->findBlockByNumber(line - 1);
         QVERIFY(block.isValid());
         // Laid out as the text box does when the line scrolls into sight.
-        p->Form3->Memo1->document()->documentLayout()->blockBoundingRect(block);
+        p->Form3->Memo1()->document()->documentLayout()->blockBoundingRect(block);
         QCOMPARE(block.layout()->lineCount(), 1);
     }
 
@@ -191,7 +191,10 @@ private slots:
     void highScoresTitlesFit() {
         QFETCH(int, column);
         QFETCH(QString, title);
-        QTableView* grid = p->Form4->ValueListEditor1;
+        // Laid out as a player sees it, in the open window.
+        QTest::keyClick(p->Form1.get(), Qt::Key_F4);
+        QVERIFY(QTest::qWaitForWindowExposed(p->Form4));
+        QTableView* grid = p->Form4->ValueListEditor1();
         QHeaderView* titles = grid->horizontalHeader();
         QCOMPARE(grid->model()->headerData(column, Qt::Horizontal).toString(), title);
         QVERIFY2(titles->sectionSizeHint(column) <= titles->sectionSize(column),

@@ -96,7 +96,7 @@ private slots:
         const Game& g = p.Form1->game;
         QCOMPARE((Cell{g.HeadX, g.HeadY}), (Cell{13, 13}));
         QVERIFY(g.FoodX >= 1 && g.FoodX <= 25 && g.FoodY >= 1 && g.FoodY <= 25);
-        QCOMPARE(p.Form3->Memo1->document()->firstBlock().text(),
+        QCOMPARE(p.Form3->Memo1()->document()->firstBlock().text(),
                  QString(26, QLatin1Char(' ')) + QStringLiteral("THE VERMO V1.4"));
     }
 
@@ -206,9 +206,9 @@ private slots:
         Program p;
         p.Form3->show();
         p.Form3->activateWindow();
-        QTest::keyClick(p.Form3->Memo1, Qt::Key_F3);
+        QTest::keyClick(p.Form3->Memo1(), Qt::Key_F3);
         QCOMPARE(ui::PlainShortcuts::caption(p.Form1->Pause1), QStringLiteral("Unpause"));
-        QTest::keyClick(p.Form3->Memo1, Qt::Key_Q);
+        QTest::keyClick(p.Form3->Memo1(), Qt::Key_Q);
         QVERIFY(!p.Form1->isVisible());
     }
 
@@ -578,7 +578,7 @@ private slots:
         QCOMPARE(p.status(2), QStringLiteral("Speed: 900"));
         QCOMPARE(p.status(3), QStringLiteral("Window Size: 25 x 25"));
         QCOMPARE(p.Form4->Scores->table().Lines(), ScoreTable::DefaultLines());
-        QCOMPARE(p.Form4->ValueListEditor1->model()->rowCount(), 10);
+        QCOMPARE(p.Form4->ValueListEditor1()->model()->rowCount(), 10);
         QCOMPARE(store::support::Snapshot(p.dir.path()), before);
 
         p.Form1->close();

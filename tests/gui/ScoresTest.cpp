@@ -65,7 +65,7 @@ struct Program : test::Program {
     QString scoreFile() const { return dir.filePath(QStringLiteral("vermo.sco")); }
     Lines table() const { return Form4->Scores->table().Lines(); }
     QString cell(int row, int column) const {
-        const QAbstractItemModel* m = Form4->ValueListEditor1->model();
+        const QAbstractItemModel* m = Form4->ValueListEditor1()->model();
         return m->data(m->index(row, column)).toString();
     }
     // Where the window must stand: centred on the main window's outer bounds, the halves
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(w->Button1->text(), QStringLiteral("OK"));
         QCOMPARE(w->Button1->geometry(), QRect(70, 249, 75, 25));
 
-        QTableView* grid = w->ValueListEditor1;
+        QTableView* grid = w->ValueListEditor1();
         QCOMPARE(grid->geometry(), QRect(8, 29, 200, 212));
         QCOMPARE(grid->model()->rowCount(), w->Scores->rowCount());
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Player"));
@@ -261,7 +261,7 @@ private slots:
         Program p;
         QTest::keyClick(p.Form1.get(), Qt::Key_F4);
         QVERIFY(QTest::qWaitForWindowExposed(p.Form4));
-        QTableView* grid = p.Form4->ValueListEditor1;
+        QTableView* grid = p.Form4->ValueListEditor1();
         QCOMPARE(grid->model()->rowCount(), 10);
         QCOMPARE(p.cell(0, 0), QStringLiteral("Player1"));
         QCOMPARE(p.cell(0, 1), QStringLiteral("9000"));
@@ -277,7 +277,7 @@ private slots:
     void cellsCannotBeEdited() {
         Program p;
         QTest::keyClick(p.Form1.get(), Qt::Key_F4);
-        QTableView* grid = p.Form4->ValueListEditor1;
+        QTableView* grid = p.Form4->ValueListEditor1();
         const QRect cell = grid->visualRect(grid->model()->index(2, 0));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::keyClick(grid, Qt::Key_X);
@@ -288,11 +288,11 @@ private slots:
     void tabGoesFromTheGridToOkAndBack() {
         Program p;
         QTest::keyClick(p.Form1.get(), Qt::Key_F4);
-        p.Form4->ValueListEditor1->setFocus();
-        QTest::keyClick(p.Form4->ValueListEditor1, Qt::Key_Tab);
+        p.Form4->ValueListEditor1()->setFocus();
+        QTest::keyClick(p.Form4->ValueListEditor1(), Qt::Key_Tab);
         QCOMPARE(p.Form4->focusWidget(), p.Form4->Button1);
         QTest::keyClick(p.Form4->Button1, Qt::Key_Backtab);
-        QCOMPARE(p.Form4->focusWidget(), p.Form4->ValueListEditor1);
+        QCOMPARE(p.Form4->focusWidget(), p.Form4->ValueListEditor1());
     }
 
     void openedCentredWithOkFocusedAndClosedEveryWay_data() {
@@ -327,7 +327,7 @@ private slots:
             w->close();
         } else {
             QWidget* target =
-                how == "escape on grid" ? static_cast<QWidget*>(w->ValueListEditor1) : w->Button1;
+                how == "escape on grid" ? static_cast<QWidget*>(w->ValueListEditor1()) : w->Button1;
             target->setFocus();
             QTest::keyClick(target, Qt::Key_Escape);
         }
@@ -336,7 +336,7 @@ private slots:
 
         // Shown again: centred again over wherever the main window went, OK focused again.
         p.Form1->move(p.Form1->pos() + QPoint(37, -21));
-        w->ValueListEditor1->setFocus();
+        w->ValueListEditor1()->setFocus();
         QTest::keyClick(p.Form1.get(), Qt::Key_F4);
         QVERIFY(w->isVisible());
         QCOMPARE(w->frameGeometry().topLeft(), p.centred());
@@ -383,8 +383,8 @@ private slots:
         QCOMPARE(p.table(), (Lines{"Ann=500", "Cy=450"}));
         QCOMPARE(p.cell(1, 0), QStringLiteral("Cy"));
         // The column widths outlive a table loaded from a file.
-        QCOMPARE(p.Form4->ValueListEditor1->columnWidth(0), 130 + 1);
-        QCOMPARE(p.Form4->ValueListEditor1->columnWidth(1), 64 + 1);
+        QCOMPARE(p.Form4->ValueListEditor1()->columnWidth(0), 130 + 1);
+        QCOMPARE(p.Form4->ValueListEditor1()->columnWidth(1), 64 + 1);
     }
 
     void gameOverReportsAndEntersTheScore_data() {
@@ -577,7 +577,7 @@ private slots:
         Program p;
         TForm1& f = *p.Form1;
         QTest::keyClick(&f, Qt::Key_F4);
-        p.Form4->ValueListEditor1->setFocus();
+        p.Form4->ValueListEditor1()->setFocus();
         f.move(f.pos() + QPoint(-40, 25));
         p.headForTheWall(7300);
         Player player({"ok", "type:Kim"});
@@ -653,7 +653,7 @@ private slots:
         QFETCH(Lines, lines);
         Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Joined(lines))); });
         QCOMPARE(p.table(), lines);
-        QCOMPARE(p.Form4->ValueListEditor1->model()->rowCount(), lines.size());
+        QCOMPARE(p.Form4->ValueListEditor1()->model()->rowCount(), lines.size());
         p.Form1->close();
         QCOMPARE(p.decodedFile(), Joined(lines));
     }
@@ -692,7 +692,7 @@ private slots:
         Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, Joined(lines))); });
         QTest::keyClick(p.Form1.get(), Qt::Key_F4);
         QVERIFY(QTest::qWaitForWindowExposed(p.Form4));
-        QTableView* grid = p.Form4->ValueListEditor1;
+        QTableView* grid = p.Form4->ValueListEditor1();
         grid->viewport()->repaint();
 
         const qsizetype most = p.Form4->Scores->cellChars();
@@ -812,7 +812,7 @@ private slots:
         Program p([&](const QString& path) { QVERIFY(SaveScoreFile(path, text)); });
         p.Form4->Loader->wait();
         QCOMPARE(p.Form4->Scores->table().RowCount(), count);
-        QTableView* grid = p.Form4->ValueListEditor1;
+        QTableView* grid = p.Form4->ValueListEditor1();
         QVERIFY(grid->verticalHeader()->count() <= 256);
         QCOMPARE(p.cell(0, 0), QStringLiteral("P0"));
 

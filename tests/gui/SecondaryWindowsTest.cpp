@@ -156,18 +156,39 @@ private slots:
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.Label1->geometry(), QRect(71, 8, 139, 13));
         QCOMPARE(w.Label1->text(), QStringLiteral("Please, read this text for help:"));
-        QCOMPARE(w.Memo1->geometry(), QRect(8, 29, 265, 201));
+        QCOMPARE(w.Memo1()->geometry(), QRect(8, 29, 265, 201));
         QCOMPARE(w.Button1->geometry(), QRect(103, 238, 75, 25));
         QCOMPARE(w.Button1->text(), QStringLiteral("OK"));
-        QVERIFY(w.Memo1->isReadOnly());
-        QCOMPARE(w.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(w.Memo1()->isReadOnly());
+        QCOMPARE(w.Memo1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
-        const QTextDocument* text = w.Memo1->document();
+        const QTextDocument* text = w.Memo1()->document();
         QCOMPARE(text->blockCount(), 37);
         int line = 0;
         for (QTextBlock b = text->firstBlock(); b.isValid(); b = b.next(), ++line)
             QCOMPARE(b.text(), QString::fromLatin1(helpLines[line]));
         QCOMPARE(text->firstBlock().text().size(), 40);
+    }
+
+    // The title line takes the first line's place alone, whether the text box exists yet or not.
+    void titleLineReplacesOnlyTheFirstLine_data() {
+        QTest::addColumn<bool>("built");
+        QTest::newRow("before the text box is built") << false;
+        QTest::newRow("after") << true;
+    }
+    void titleLineReplacesOnlyTheFirstLine() {
+        QFETCH(bool, built);
+        QWidget mainWindow;
+        TForm3 w(&mainWindow);
+        if (built)
+            w.Memo1();
+        w.setTitleLine(QStringLiteral("Title"));
+        const QTextDocument* text = w.Memo1()->document();
+        QCOMPARE(text->blockCount(), 37);
+        QCOMPARE(text->firstBlock().text(), QStringLiteral("Title"));
+        int line = 1;
+        for (QTextBlock b = text->firstBlock().next(); b.isValid(); b = b.next(), ++line)
+            QCOMPARE(b.text(), QString::fromLatin1(helpLines[line]));
     }
 
     // The commands place each window over the middle of the main window, wherever that is and
@@ -280,8 +301,8 @@ private slots:
         QVERIFY(w.isVisible());
         QTRY_COMPARE(QApplication::focusWidget(), w.Button1);
         if (inText) {
-            QTest::mouseClick(w.Memo1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-            QTRY_COMPARE(QApplication::focusWidget(), w.Memo1);
+            QTest::mouseClick(w.Memo1()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+            QTRY_COMPARE(QApplication::focusWidget(), w.Memo1());
         }
         QWidget* focus = QApplication::focusWidget();
         if (how == "Escape")
@@ -301,17 +322,17 @@ private slots:
         Program p;
         TForm3& w = *p.Form3;
         QTest::keyClick(p.Form1.get(), Qt::Key_H);
-        const QString before = w.Memo1->toPlainText();
+        const QString before = w.Memo1()->toPlainText();
         QTest::keyClick(w.Button1, Qt::Key_Tab);
-        QVERIFY(QApplication::focusWidget() != w.Memo1);
-        QTest::mouseClick(w.Memo1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-        QTRY_COMPARE(QApplication::focusWidget(), w.Memo1);
-        QTest::keyClick(w.Memo1, Qt::Key_Tab);
-        QTest::keyClick(w.Memo1, Qt::Key_Return);
-        QTest::keyClicks(w.Memo1, QStringLiteral("xy"));
+        QVERIFY(QApplication::focusWidget() != w.Memo1());
+        QTest::mouseClick(w.Memo1()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_COMPARE(QApplication::focusWidget(), w.Memo1());
+        QTest::keyClick(w.Memo1(), Qt::Key_Tab);
+        QTest::keyClick(w.Memo1(), Qt::Key_Return);
+        QTest::keyClicks(w.Memo1(), QStringLiteral("xy"));
         QVERIFY(w.isVisible());
-        QTRY_COMPARE(QApplication::focusWidget(), w.Memo1);
-        QCOMPARE(w.Memo1->toPlainText(), before);
+        QTRY_COMPARE(QApplication::focusWidget(), w.Memo1());
+        QCOMPARE(w.Memo1()->toPlainText(), before);
     }
 
     // Hidden and shown again, or chosen twice, the Help window is where the player left it.
@@ -320,19 +341,19 @@ private slots:
         TForm3& w = *p.Form3;
         TForm1& f = *p.Form1;
         QTest::keyClick(&f, Qt::Key_H);
-        QScrollBar* bar = w.Memo1->verticalScrollBar();
+        QScrollBar* bar = w.Memo1()->verticalScrollBar();
         QVERIFY(bar->maximum() > 5);
-        QTest::mouseClick(w.Memo1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(w.Memo1()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         bar->setValue(5);
         QTest::keyClick(&f, Qt::Key_H);
         QCOMPARE(bar->value(), 5);
-        QTRY_COMPARE(QApplication::focusWidget(), w.Memo1);
-        QTest::keyClick(w.Memo1, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), w.Memo1());
+        QTest::keyClick(w.Memo1(), Qt::Key_Escape);
         QVERIFY(!w.isVisible());
         QTest::keyClick(&f, Qt::Key_H);
         QVERIFY(w.isVisible());
         QCOMPARE(bar->value(), 5);
-        QTRY_COMPARE(QApplication::focusWidget(), w.Memo1);
+        QTRY_COMPARE(QApplication::focusWidget(), w.Memo1());
         int helpWindows = 0;
         for (const QWidget* top : QApplication::topLevelWidgets())
             helpWindows += top->isVisible() && top->windowTitle() == QLatin1String("Help");
