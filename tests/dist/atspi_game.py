@@ -103,10 +103,10 @@ def lines():
     return [line for note in notes() for line in note.split("\n")]
 
 
-def heard_lines(*texts):
-    """Whether these lines were said one after the other."""
+def heard_lines(*texts, past=None):
+    """Whether these lines were said one after the other, apart from lines that start with `past`."""
     def found():
-        said = lines()
+        said = [line for line in lines() if past is None or not line.startswith(past)]
         return any(said[k:k + len(texts)] == list(texts) for k in range(len(said)))
     return found
 

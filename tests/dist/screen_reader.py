@@ -30,7 +30,9 @@ run = subprocess.Popen([program], cwd=folder)
 # The first game runs into the wall at once; its start is told once the window is active, which
 # may be only after the alert, and what it ran into after the alert.
 answer_alert(1)
-wait_for("start notes", heard_lines(new_game, "Ran into the wall"))
+# The food may lie on the way to the wall; what eating it says may come in between.
+food = "Score "
+wait_for("start notes", heard_lines(new_game, "Ran into the wall", past=food))
 
 # Commands as fast as a player gives them, whatever the reader has yet to read.
 press("Demonstration")
@@ -41,7 +43,8 @@ press("Unpause")
 press("Demonstration")
 answer_alert(2)
 wait_for("demonstration off notes",
-         heard_lines("Demonstration off", new_game, "Ran into the wall"), 30 + late * 10)
+         heard_lines("Demonstration off", new_game, "Ran into the wall", past=food),
+         30 + late * 10)
 
 press("About...")
 wait_for("About lines", heard_lines(*about.split("\n")))
