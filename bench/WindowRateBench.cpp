@@ -6,6 +6,10 @@
 //   window_rate_bench short  SIDE SECONDS [SQUARE GAP [FEED]]   the main window with a vermo as a
 //                                                               game starts it, one square long
 //   window_rate_bench bare   SIDE SECONDS                       a bare 1 ms precise timer alone
+//   window_rate_bench frames SIDE SECONDS [SQUARE GAP]          the same timer in a plain window
+//                                                               that shows two squares change at
+//                                                               each firing, painted on the
+//                                                               game's frames: any window's floor
 //   window_rate_bench beat   CYCLES                             the beat at 101 ms: Unpause to
 //                                                               the first move, and the gaps
 //                                                               between moves
@@ -28,6 +32,7 @@
 #include "app/Unit1.h"
 #include "game/GameClock.h"
 #include "store/SettingsFile.h"
+#include "ui/FramePaints.h"
 #include "ui/ScreenUpdates.h"
 
 #include <QApplication>
@@ -35,6 +40,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -164,6 +171,61 @@ int bare(int seconds) {
         std::printf(" replay_bound_%d=%.1f", bound, double(moves) / span);
     }
     std::printf("\n");
+    return 0;
+}
+
+// A plain window of the board's size in which each firing moves a square along the rows and a
+// second one behind it, as a head and a tail do; what they change is painted on the game's frames.
+struct TwoSquares : QWidget {
+    int square, pitch, columns;
+    long step = 0;
+    ui::FramePaints* frames = new ui::FramePaints(this);
+    TwoSquares(int side, int square, int gap)
+        : square(square), pitch(square + gap), columns(std::clamp(side, 1, 1000 / pitch)) {
+        setFixedSize(columns * pitch + gap, columns * pitch + gap);
+    }
+    QRect cell(long i) const {
+        const long at = i % (long(columns) * columns);
+        return {int(at % columns) * pitch, int(at / columns) * pitch, square, square};
+    }
+    void move() {
+        ++step;
+        frames->update(this, cell(step));
+        frames->update(this, cell(step + columns * columns / 2));
+    }
+    void paintEvent(QPaintEvent* e) override {
+        QPainter painter(this);
+        for (const QRect& r : e->region())
+            painter.fillRect(r, step % 2 ? Qt::darkGreen : Qt::darkBlue);
+    }
+};
+
+int frames(int side, int seconds, int square, int gap) {
+    TwoSquares window(side, square, gap);
+    window.show();
+    while (!window.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1);
+    std::vector<std::int64_t> times;
+    times.reserve(std::size_t(seconds) * 1200);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        times.push_back(now());
+        window.move();
+    });
+    UpdateCounter updates;
+    updates.window = &window;
+    window.installEventFilter(&updates);
+    timer.start();
+    spin(300);
+    times.clear();
+    updates.count = 0;
+    const Window w = openWindow();
+    spin(seconds * 1000);
+    printWindow(w, long(times.size()), "firings");
+    const double span = double(now() - w.start) / 1e9;
+    std::printf(" late=%.4f updates_per_s=%.1f\n", lateShare(times), double(updates.count) / span);
     return 0;
 }
 
@@ -329,9 +391,11 @@ int main(int argc, char** argv) {
     const int seconds = number(3, 5);
     if (mode == "bare")
         return bare(seconds);
+    if (mode == "frames")
+        return frames(side, seconds, number(4, 1), number(5, 1));
     if (mode != "game" && mode != "single" && mode != "short") {
         std::fprintf(stderr,
-                     "usage: %s game|single|short|bare SIDE SECONDS [SQUARE GAP [FEED]]\n"
+                     "usage: %s game|single|short|bare|frames SIDE SECONDS [SQUARE GAP [FEED]]\n"
                      "       %s beat [CYCLES]\n",
                      argv[0], argv[0]);
         return 2;

@@ -9,6 +9,8 @@ interleaved round by round, the order turning each round:
   single  the same window making one move a firing, as the clock did before it counted;
   short   the main window with a vermo one square long, as every game starts;
   bare    a bare 1 ms precise Qt timer, the floor the toolkit gives;
+  frames  the same timer in a plain window of the board's size, each firing changing two squares,
+          painted on the game's frames: the floor of any window that shows a change a millisecond;
 
 on each board (one-pixel squares and gaps unless --look says otherwise), each fed alike: every
 --feed moves (by default as often as the smallest board has room for over the run), so that a
@@ -20,7 +22,7 @@ whole/s counts the paints of the whole view a second; a jump that paints only wh
 not among them.
 
   bench/move_rate.py [--rounds 4] [--seconds 5] [--boards 25,1000,16000] [--look 1,1]
-                     [--feed MOVES] [--modes game,short,single,bare] [--bench PATH]
+                     [--feed MOVES] [--modes game,short,single,bare,frames] [--bench PATH]
                      [--compare PATH] [--unpatched PATH] [--busy N] [--beat CYCLES]
 
 The window paints on the screen's clock: its updates a second (paints of any of its widgets less
@@ -52,7 +54,7 @@ parser.add_argument("--look", default="1,1", help="square size and gap in pixels
 parser.add_argument("--feed", type=int, help="moves between two foods on every board")
 parser.add_argument("--bench", default=os.path.join(root, "build-bench", "bench",
                                                     "window_rate_bench"))
-parser.add_argument("--modes", default="game,short,single,bare")
+parser.add_argument("--modes", default="game,short,single,bare,frames")
 parser.add_argument("--busy", type=int, default=0, help="processes keeping a core busy each")
 parser.add_argument("--compare", help="another build of window_rate_bench to run as the game")
 parser.add_argument("--unpatched", help="an older window_rate_bench to compare the rate with")
@@ -114,7 +116,7 @@ def run(mode, side):
             fields[key] = float(value)
         except ValueError:
             fields[key] = value
-    if "firings_per_s" in fields and mode == "bare":
+    if "firings_per_s" in fields and mode in ("bare", "frames"):
         fields["moves_per_s"] = fields["firings_per_s"]
     if mode == "beat" and "first_move_beats" in fields:
         fields["moves_per_s"] = -1
@@ -138,6 +140,8 @@ try:
             order = modes[r % len(modes):] + modes[:r % len(modes)]
             for m in order:
                 if m == "unpatched" and b < 100:  # it grows a vermo the small board cannot hold
+                    continue
+                if m == "frames" and b != boards[0]:  # compared on the first board only
                     continue
                 results[(b, m)].append(run(m, b))
         print(f"round {r + 1} of {args.rounds} done", file=sys.stderr)
@@ -237,6 +241,20 @@ if "bare" in modes:
         print(f"  CPU a second at speed 1000, {m} on {b} x {b}, game and X / bare 1 ms timer   "
               f"{spread([total(x) * x['moves_per_s'] / (y['cpu_us_per_move'] * y['moves_per_s']) for x, y in pairs], '{:.3f}')}"
               f"   (goal <= 2)")
+if "bare" in modes and "frames" in modes:
+    b = boards[0]
+
+    def per_second(x):
+        return total(x) * x["moves_per_s"]
+
+    pairs = list(zip(results[(b, "frames")], results[(b, "bare")]))
+    print(f"  CPU a second, a plain window painting two squares a firing on the frames, and X / "
+          f"bare 1 ms timer   {spread([per_second(x) / per_second(y) for x, y in pairs], '{:.3f}')}")
+    for m in [m for m in ("short", "game") if m in modes]:
+        pairs = zip(results[(b, m)], results[(b, "frames")])
+        print(f"  CPU a second at speed 1000, {m} on {b} x {b}, game and X / that plain window   "
+              f"{spread([per_second(x) / per_second(y) for x, y in pairs], '{:.3f}')}")
+if "bare" in modes:
     print()
     print("the bare timer's firings replayed through the game's clock, moves a second:")
     for bound in (1, 2, 4, 8, 16):
