@@ -25,8 +25,8 @@ public:
     ~TForm4() override;
 
     QLabel* Label1;
-    // The grid, built when first asked for or shown: a table view and its headers cost more
-    // than every other window's controls together, and no one sees them before the window opens.
+    // The grid, built when first asked for or shown: made with the window, its headers would
+    // load two fonts of their own before the first frame, for a grid no one sees until then.
     QTableView* ValueListEditor1();
     QPushButton* Button1;
     // The table itself, shown by ValueListEditor1.
