@@ -181,7 +181,8 @@ struct TwoSquares : QWidget {
     long step = 0;
     ui::FramePaints* frames = new ui::FramePaints(this);
     TwoSquares(int side, int square, int gap)
-        : square(square), pitch(square + gap), columns(std::clamp(side, 1, std::max(1, 1000 / pitch))) {
+        : square(square), pitch(square + gap),
+          columns(std::clamp(side, 1, std::max(1, 1000 / pitch))) {
         setFixedSize(columns * pitch + gap, columns * pitch + gap);
     }
     QRect cell(long i) const {
