@@ -62,8 +62,8 @@ const char* const helpText[] = {
 TForm3::TForm3(QWidget* mainWindow)
     : QWidget(mainWindow, ui::SecondaryWindowFlags),
       Label1(new QLabel(QStringLiteral("Please, read this text for help:"), this)),
-      Button1(new QPushButton(QStringLiteral("OK"), this)),
-      Announcer(new ui::Announcement(this)), titleLine(QString::fromLatin1(helpText[0])) {
+      Button1(new QPushButton(QStringLiteral("OK"), this)), Announcer(new ui::Announcement(this)),
+      titleLine(QString::fromLatin1(helpText[0])) {
     setWindowTitle(QStringLiteral("Help"));
     setFixedSize(281, 271);
     setFont(ui::ClassicFont());
