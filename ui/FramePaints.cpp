@@ -1,5 +1,7 @@
 #include "ui/FramePaints.h"
 
+#include <QRegion>
+
 #include <algorithm>
 #include <vector>
 
@@ -59,11 +61,6 @@ void FramePaints::update(QWidget* widget, const QRect& rect) {
         known->second.push_back(rect);
     else
         pending.emplace_back(widget, std::vector<QRect>{rect});
-}
-
-void FramePaints::update(QWidget* widget, const QRegion& region) {
-    for (const QRect& r : region)
-        update(widget, r);
 }
 
 void FramePaints::paint() {

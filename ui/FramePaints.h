@@ -4,7 +4,6 @@
 #include "ui/RefreshClock.h"
 
 #include <QPointer>
-#include <QRegion>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -22,7 +21,6 @@ public:
     void setClock(FrameClock& clock);
     // Repaints `rect` of `widget`, at the next frame.
     void update(QWidget* widget, const QRect& rect);
-    void update(QWidget* widget, const QRegion& region);
     // Whether something waits for the next frame.
     bool waiting() const { return !pending.empty(); }
 
