@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #ifdef VERMO_BENCH_XCB
@@ -146,20 +147,41 @@ double stallsPerSecond(const std::vector<std::int64_t>& times) {
     return times.size() > 1 ? double(stalls) / (double(times.back() - times.front()) / 1e9) : 0;
 }
 
-int bare(int seconds) {
+// A 1 ms precise timer that calls `fired` at each firing, measured for `seconds` after 300 ms to
+// settle; `measuring` runs as the measurement starts. Prints the figures and returns the firing
+// times of the measurement, with when it started.
+struct Firings {
+    Window window;
+    std::vector<std::int64_t> times;
+};
+
+Firings timeFirings(int seconds, const std::function<void()>& fired,
+                    const std::function<void()>& measuring) {
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(1);
-    std::vector<std::int64_t> times;
-    times.reserve(std::size_t(seconds) * 1200);
-    QObject::connect(&timer, &QTimer::timeout, [&] { times.push_back(now()); });
+    Firings f;
+    f.times.reserve(std::size_t(seconds) * 1200);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        f.times.push_back(now());
+        fired();
+    });
     timer.start();
     spin(300);
-    times.clear();
-    const Window w = openWindow();
+    f.times.clear();
+    measuring();
+    f.window = openWindow();
     spin(seconds * 1000);
-    printWindow(w, long(times.size()), "firings");
-    std::printf(" late=%.4f stalls_per_s=%.2f", lateShare(times), stallsPerSecond(times));
+    timer.stop();
+    printWindow(f.window, long(f.times.size()), "firings");
+    std::printf(" late=%.4f", lateShare(f.times));
+    return f;
+}
+
+int bare(int seconds) {
+    const auto [w, times] = timeFirings(
+        seconds, [] {}, [] {});
+    std::printf(" stalls_per_s=%.2f", stallsPerSecond(times));
     // The game's clock fed with these firing times: what each bound would have made.
     const double span = double(now() - w.start) / 1e9;
     for (const int bound : {1, 2, 4, 8, 16}) {
@@ -206,27 +228,13 @@ int frames(int side, int seconds, int square, int gap) {
     window.show();
     while (!window.windowHandle()->isExposed())
         QCoreApplication::processEvents();
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(1);
-    std::vector<std::int64_t> times;
-    times.reserve(std::size_t(seconds) * 1200);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        times.push_back(now());
-        window.move();
-    });
     UpdateCounter updates;
     updates.window = &window;
     window.installEventFilter(&updates);
-    timer.start();
-    spin(300);
-    times.clear();
-    updates.count = 0;
-    const Window w = openWindow();
-    spin(seconds * 1000);
-    printWindow(w, long(times.size()), "firings");
-    const double span = double(now() - w.start) / 1e9;
-    std::printf(" late=%.4f updates_per_s=%.1f\n", lateShare(times), double(updates.count) / span);
+    const Firings f = timeFirings(
+        seconds, [&] { window.move(); }, [&] { updates.count = 0; });
+    const double span = double(now() - f.window.start) / 1e9;
+    std::printf(" updates_per_s=%.1f\n", double(updates.count) / span);
     return 0;
 }
 

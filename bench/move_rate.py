@@ -173,6 +173,10 @@ def total(x):
     return x["cpu_us_per_move"] + max(x.get("x_cpu_us_per_move", 0), 0)
 
 
+def per_second(x):
+    return total(x) * x["moves_per_s"]
+
+
 loads = [x["load"] for xs in results.values() for x in xs]
 print(f"Xvfb {args.screen}, {args.rounds} rounds of {args.seconds} s, boards {args.boards}, "
       f"squares {square} px, gaps {gap} px, a food every {feed} moves")
@@ -239,15 +243,11 @@ if "bare" in modes:
         b = boards[0]
         pairs = zip(results[(b, m)], results[(b, "bare")])
         print(f"  CPU a second at speed 1000, {m} on {b} x {b}, game and X / bare 1 ms timer   "
-              f"{spread([total(x) * x['moves_per_s'] / (y['cpu_us_per_move'] * y['moves_per_s']) for x, y in pairs], '{:.3f}')}"
+              f"{spread([per_second(x) / per_second(y) for x, y in pairs], '{:.3f}')}"
               f"   (goal <= 2)")
 if "bare" in modes and "frames" in modes:
     b = boards[0]
-
-    def per_second(x):
-        return total(x) * x["moves_per_s"]
-
-    pairs = list(zip(results[(b, "frames")], results[(b, "bare")]))
+    pairs = zip(results[(b, "frames")], results[(b, "bare")])
     print(f"  CPU a second, a plain window painting two squares a firing on the frames, and X / "
           f"bare 1 ms timer   {spread([per_second(x) / per_second(y) for x, y in pairs], '{:.3f}')}")
     for m in [m for m in ("short", "game") if m in modes]:
