@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -160,8 +161,8 @@ public:
     ImageCanvas(QImage& image, const QRect& bounds, const QColor& ground, const QRect& panel,
                 int bevelWidth, const QPalette& palette, int line, const Columns& columns)
         : Canvas(palette, line), image(image), bounds(bounds) {
-        const QRect lined = cut(bounds.left(), columns.top, bounds.width(),
-                                columns.bottom - columns.top, bounds);
+        const QRect lined =
+            cut(bounds.left(), columns.top, bounds.width(), columns.bottom - columns.top, bounds);
         std::vector<std::pair<int, int>> spans; // in image columns
         for (const std::int64_t x : columns.xs) {
             const auto at = [&](std::int64_t v) {
@@ -245,38 +246,46 @@ constexpr std::int64_t LargeArea = 1 << 14;
 constexpr std::int64_t ManyCells = 64;
 constexpr int BandRows = 32;
 
-// A jump repaints only the squares, the food and its marker while each view holds at most this
-// many squares, in at most this many runs down a column or along a row; past that, the whole view,
-// which then costs less than the pieces.
+// A jump repaints only the squares that differ between the two views, the food, the head and the
+// marker while those are at most this many squares, in at most this many runs down a column or
+// along a row; past that, the whole view, which then costs less than the pieces.
 constexpr std::size_t MostJumpRuns = 64;
 constexpr std::size_t MostJumpSquares = 1 << 13;
 
-// The rectangles that cover `cells` with the fewest runs of neighbours down a column or along a
-// row, `left` and `top` giving where a cell's square starts, each run `side` pixels across; none
-// when that takes more than MostJumpRuns.
-template <typename Left, typename Top>
-std::optional<std::vector<QRect>> runsOf(std::vector<Cell>& cells, Left left, Top top,
-                                         std::int64_t side, const QRect& within) {
+// Adds to `runs` the runs of at least `least` neighbours among `cells`, down a column or along a
+// row, as `place` lays a run from its first cell to its last, and gives back the cells of the
+// shorter runs. Stops once there are more than MostJumpRuns.
+template <typename Place>
+std::vector<Cell> takeRuns(std::vector<Cell> cells, bool down, std::size_t least, Place place,
+                           std::vector<QRect>& runs) {
+    const auto key = [down](Cell c) { return down ? std::pair{c.x, c.y} : std::pair{c.y, c.x}; };
+    std::sort(cells.begin(), cells.end(), [&](Cell a, Cell b) { return key(a) < key(b); });
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    std::vector<Cell> rest;
+    for (std::size_t i = 0; i < cells.size() && runs.size() <= MostJumpRuns;) {
+        std::size_t j = i + 1;
+        while (j < cells.size() && key(cells[j]).first == key(cells[i]).first &&
+               key(cells[j]).second == key(cells[j - 1]).second + 1)
+            ++j;
+        if (j - i < least)
+            rest.insert(rest.end(), cells.begin() + std::ptrdiff_t(i),
+                        cells.begin() + std::ptrdiff_t(j));
+        else if (const QRect r = place(cells[i], cells[j - 1]); !r.isEmpty())
+            runs.push_back(r);
+        i = j;
+    }
+    return rest;
+}
+
+// The rectangles that cover `cells` with the fewest runs: the runs of neighbours one way, then the
+// cells they leave alone the other way, so that a column and a row are a run each; none when that
+// takes more than MostJumpRuns.
+template <typename Place>
+std::optional<std::vector<QRect>> runsOf(const std::vector<Cell>& cells, Place place) {
     std::optional<std::vector<QRect>> best;
     for (const bool down : {true, false}) {
-        const auto key = [down](Cell c) {
-            return down ? std::pair{c.x, c.y} : std::pair{c.y, c.x};
-        };
-        std::sort(cells.begin(), cells.end(), [&](Cell a, Cell b) { return key(a) < key(b); });
         std::vector<QRect> runs;
-        for (std::size_t i = 0; i < cells.size() && runs.size() <= MostJumpRuns;) {
-            std::size_t j = i + 1;
-            while (j < cells.size() && key(cells[j]).first == key(cells[i]).first &&
-                   key(cells[j]).second == key(cells[j - 1]).second + 1)
-                ++j;
-            const Cell first = cells[i];
-            const Cell last = cells[j - 1];
-            const QRect r = cut(left(first.x), top(first.y), left(last.x) + side - left(first.x),
-                                top(last.y) + side - top(first.y), within);
-            if (!r.isEmpty())
-                runs.push_back(r);
-            i = j;
-        }
+        takeRuns(takeRuns(cells, down, 2, place, runs), !down, 1, place, runs);
         if (runs.size() <= MostJumpRuns && (!best || runs.size() < best->size()))
             best = std::move(runs);
     }
@@ -293,7 +302,8 @@ void ForEachSquare(const Game& game, int cx0, int cx1, int cy0, int cy1, Take&& 
     const auto inSpan = [&](Cell c) {
         return c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1;
     };
-    const std::int64_t cells = std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
+    const std::int64_t cells =
+        std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
     if (std::int64_t(game.Chain.size()) < cells) {
         for (const Cell c : game.Chain)
             if (inSpan(c) && !take(c))
@@ -307,6 +317,60 @@ void ForEachSquare(const Game& game, int cx0, int cx1, int cy0, int cy1, Take&& 
         for (int x = cx0; x <= cx1; ++x)
             if (game.Board.at(x, y) != 0 && !take(Cell{x, y}))
                 return;
+}
+
+// A rectangle of cells, from column cx0 to cx1 and row cy0 to cy1.
+struct Span {
+    int cx0 = 1, cx1 = 0, cy0 = 1, cy1 = 0;
+    bool holds(Cell c) const { return c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1; }
+    std::int64_t cells() const {
+        return std::int64_t{std::max(0, cx1 - cx0 + 1)} * std::max(0, cy1 - cy0 + 1);
+    }
+};
+
+// The cells of the view over `after` whose spot shows a square there and none in the view over
+// `before`, or the other way round; `shift` takes a cell of `before` to the cell on the same spot
+// of `after`. None when there are more than MostJumpSquares. A vermo far shorter than the view has
+// cells is read from its chain; otherwise the two views are read from the grid spot by spot, so
+// that a grown vermo filling both views, as the demonstration's does, differs only at its edges.
+std::optional<std::vector<Cell>> squaresThatDiffer(const Game& game, const Span& before,
+                                                   const Span& after, Cell shift) {
+    std::vector<Cell> differ;
+    if (std::int64_t(game.Chain.size()) * 8 < after.cells()) {
+        std::vector<Cell> was, is;
+        ForEachSquare(game, before.cx0, before.cx1, before.cy0, before.cy1, [&](Cell c) {
+            was.push_back({c.x + shift.x, c.y + shift.y});
+            return true;
+        });
+        ForEachSquare(game, after.cx0, after.cx1, after.cy0, after.cy1, [&](Cell c) {
+            is.push_back(c);
+            return true;
+        });
+        const auto order = [](Cell a, Cell b) { return std::pair{a.x, a.y} < std::pair{b.x, b.y}; };
+        std::sort(was.begin(), was.end(), order);
+        std::sort(is.begin(), is.end(), order);
+        std::set_symmetric_difference(was.begin(), was.end(), is.begin(), is.end(),
+                                      std::back_inserter(differ), order);
+    } else {
+        const Cell tail = game.Chain.front();
+        const auto square = [&](const Span& s, Cell c) {
+            return s.holds(c) && (c == tail || game.Board.at(c) != 0);
+        };
+        const int x0 = std::min(after.cx0, before.cx0 + shift.x);
+        const int x1 = std::max(after.cx1, before.cx1 + shift.x);
+        const int y0 = std::min(after.cy0, before.cy0 + shift.y);
+        const int y1 = std::max(after.cy1, before.cy1 + shift.y);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (square(after, {x, y}) != square(before, {x - shift.x, y - shift.y})) {
+                    differ.push_back({x, y});
+                    if (differ.size() > MostJumpSquares)
+                        return std::nullopt;
+                }
+    }
+    if (differ.size() > MostJumpSquares)
+        return std::nullopt;
+    return differ;
 }
 
 } // namespace
@@ -444,47 +508,62 @@ std::optional<QRegion> BoardView::changedByJump(BoardPoint from, const QRect& ma
     const double ratio = devicePixelRatioF();
     if (ratio != std::floor(ratio) || game.Board.empty() || game.Chain.empty())
         return std::nullopt;
+    // Along each axis the view stays or moves by whole cells, so that the grid's lines inside
+    // both views stay where they were on the screen; what lies outside them in either view, the
+    // board's border and its outer lines, is painted anew.
     const Geometry g = game.geometry();
-    const BoardPoint board = boardSize();
-    // Along each axis the view stays, or moves by whole cells with both views inside the grid's
-    // lines and the same sides of the view framed.
-    auto alike = [&](std::int64_t before, std::int64_t after, std::int64_t view, int cells,
-                     std::int64_t side) {
-        return before == after ||
-               ((after - before) % g.pitch() == 0 && std::min(before, after) >= g.lineAt(0) &&
-                std::max(before, after) + view <= g.lineAt(cells) && (before > 0) == (after > 0) &&
-                (before + view < side) == (after + view < side));
-    };
-    if (!alike(from.x, viewOrigin.x, width(), game.BoardWidth, board.x) ||
-        !alike(from.y, viewOrigin.y, height(), game.BoardHeight, board.y))
+    if ((viewOrigin.x - from.x) % g.pitch() != 0 || (viewOrigin.y - from.y) % g.pitch() != 0)
         return std::nullopt;
+    QRegion changed = outsideLines(from) + outsideLines(viewOrigin);
 
-    // What differs is where a square, the food or the marker lies in either view.
-    const QRect within = rect().adjusted(-1, -1, 1, 1);
-    QRegion changed;
-    for (const BoardPoint origin : {from, viewOrigin}) {
+    // What differs is where a square lies in one view and not in the other, and where the food,
+    // the head or the marker lies in either: a move changed those just before the jump.
+    const auto spanOf = [&](BoardPoint origin) {
         const auto [cx0, cx1] = cellSpan(g, origin.x, origin.x + width() - 1, game.BoardWidth);
         const auto [cy0, cy1] = cellSpan(g, origin.y, origin.y + height() - 1, game.BoardHeight);
-        std::vector<Cell> squares;
-        ForEachSquare(game, cx0, cx1, cy0, cy1, [&](Cell c) {
-            squares.push_back(c);
-            return squares.size() <= MostJumpSquares;
-        });
-        if (squares.size() > MostJumpSquares)
-            return std::nullopt;
-        squares.push_back({game.FoodX, game.FoodY});
-        const auto left = [&](int x) { return g.cellStart(x) - origin.x; };
-        const auto top = [&](int y) { return g.cellStart(y) - origin.y; };
-        const std::optional<std::vector<QRect>> runs =
-            runsOf(squares, left, top, game.SquareSize, within);
-        if (!runs)
-            return std::nullopt;
-        for (const QRect& r : *runs)
-            changed += r;
+        return Span{cx0, cx1, cy0, cy1};
+    };
+    const Cell shift{int((viewOrigin.x - from.x) / g.pitch()),
+                     int((viewOrigin.y - from.y) / g.pitch())};
+    std::optional<std::vector<Cell>> squares =
+        squaresThatDiffer(game, spanOf(from), spanOf(viewOrigin), shift);
+    if (!squares)
+        return std::nullopt;
+    for (const Cell c : {Cell{game.FoodX, game.FoodY}, Cell{game.HeadX, game.HeadY}}) {
+        squares->push_back(c);
+        squares->push_back({c.x + shift.x, c.y + shift.y});
     }
+    const QRect within = rect().adjusted(-1, -1, 1, 1);
+    const std::int64_t side = game.SquareSize;
+    const auto place = [&](Cell first, Cell last) {
+        const std::int64_t left = g.cellStart(first.x) - viewOrigin.x;
+        const std::int64_t top = g.cellStart(first.y) - viewOrigin.y;
+        return cut(left, top, g.cellStart(last.x) - viewOrigin.x + side - left,
+                   g.cellStart(last.y) - viewOrigin.y + side - top, within);
+    };
+    const std::optional<std::vector<QRect>> runs = runsOf(*squares, place);
+    if (!runs)
+        return std::nullopt;
+    for (const QRect& r : *runs)
+        changed += r;
     changed += markerBefore;
     changed += shownMarker;
     return changed;
+}
+
+QRegion BoardView::outsideLines(BoardPoint origin) const {
+    const Geometry g = game.geometry();
+    // Past the outer lines, and from them a cell inwards, so that the lines are taken whole.
+    const std::int64_t left = g.lineAt(0) + g.pitch() - origin.x;
+    const std::int64_t top = g.lineAt(0) + g.pitch() - origin.y;
+    const std::int64_t right = g.lineAt(game.BoardWidth) - origin.x;
+    const std::int64_t bottom = g.lineAt(game.BoardHeight) - origin.y;
+    QRegion outside;
+    for (const QRect r : {cut(0, 0, left, height(), rect()), cut(0, 0, width(), top, rect()),
+                          cut(right, 0, width() - right, height(), rect()),
+                          cut(0, bottom, width(), height() - bottom, rect())})
+        outside += r;
+    return outside;
 }
 
 QRect BoardView::foodMarker() const {
@@ -554,9 +633,9 @@ struct Area {
     QRect bounds; // what the cells' part paints: the area within the view's frame
     Geometry g;
     BoardPoint origin;
-    int cx0, cx1, cy0, cy1; // the cells the area can show
+    int cx0, cx1, cy0, cy1;                    // the cells the area can show
     std::int64_t firstX, lastX, firstY, lastY; // its board pixels
-    bool large; // painted through an image, a band of rows at a time
+    bool large;                                // painted through an image, a band of rows at a time
 };
 
 // The colours of a paint.
@@ -588,18 +667,30 @@ Area planArea(const Game& game, BoardPoint origin, QSize view, BoardPoint board,
     if (origin.y + view.height() < board.y)
         inner.setBottom(whole.bottom() - bevel);
 
-    Area a{map, device, whole, device & inner, game.geometry(), origin, 0, 0, 0, 0,
-           origin.x + area.left() - 1, origin.x + area.right() + 1, origin.y + area.top() - 1,
-           origin.y + area.bottom() + 1, false};
+    Area a{map,
+           device,
+           whole,
+           device & inner,
+           game.geometry(),
+           origin,
+           0,
+           0,
+           0,
+           0,
+           origin.x + area.left() - 1,
+           origin.x + area.right() + 1,
+           origin.y + area.top() - 1,
+           origin.y + area.bottom() + 1,
+           false};
     std::tie(a.cx0, a.cx1) = cellSpan(a.g, a.firstX, a.lastX, game.BoardWidth);
     std::tie(a.cy0, a.cy1) = cellSpan(a.g, a.firstY, a.lastY, game.BoardHeight);
     const std::int64_t cells =
         std::max(0, a.cx1 - a.cx0 + 1) * std::int64_t{std::max(0, a.cy1 - a.cy0 + 1)};
-    a.large = (std::int64_t{a.bounds.width()} * a.bounds.height() >= LargeArea ||
-               cells >= ManyCells) &&
-              ImageCanvas::takes({look.ground, look.lines, look.vermo, look.food,
-                                  look.palette.color(QPalette::Light),
-                                  look.palette.color(QPalette::Dark)});
+    a.large =
+        (std::int64_t{a.bounds.width()} * a.bounds.height() >= LargeArea || cells >= ManyCells) &&
+        ImageCanvas::takes({look.ground, look.lines, look.vermo, look.food,
+                            look.palette.color(QPalette::Light),
+                            look.palette.color(QPalette::Dark)});
     return a;
 }
 
@@ -620,16 +711,18 @@ std::pair<std::int64_t, std::int64_t> linesThrough(const Geometry& g, std::int64
                                                    std::int64_t to, int count) {
     const std::int64_t top = g.lineAt(0);
     const std::int64_t first = std::max<std::int64_t>(0, (from - top) / g.pitch());
-    const std::int64_t last =
-        std::min<std::int64_t>(count, to < top ? -1 : (to - top) / g.pitch());
+    const std::int64_t last = std::min<std::int64_t>(count, to < top ? -1 : (to - top) / g.pitch());
     return {first, last};
 }
 
 // The grid's vertical lines through the area, one line thick; a line stops short of its end.
 Columns gridColumns(const Game& game, const Area& a, const QColor& color) {
     const auto at = [&](std::int64_t board, std::int64_t origin) { return a.map(board - origin); };
-    Columns columns{{}, a.map.line, at(a.g.lineAt(0), a.origin.y),
-                    at(a.g.lineAt(game.BoardHeight), a.origin.y), color};
+    Columns columns{{},
+                    a.map.line,
+                    at(a.g.lineAt(0), a.origin.y),
+                    at(a.g.lineAt(game.BoardHeight), a.origin.y),
+                    color};
     const auto [k0, k1] = linesThrough(a.g, a.firstX, a.lastX, game.BoardWidth);
     for (std::int64_t k = k0; k <= k1; ++k)
         columns.xs.push_back(at(a.g.lineAt(k), a.origin.x));
@@ -643,17 +736,15 @@ void gridRows(Canvas& canvas, const Game& game, const Area& a, const QRect& with
     const std::int64_t x1 = a.map(a.g.lineAt(game.BoardWidth) - a.origin.x);
     const auto [k0, k1] = linesThrough(a.g, a.firstY, a.lastY, game.BoardHeight);
     for (std::int64_t k = k0; k <= k1; ++k)
-        canvas.fill(cut(x0, a.map(a.g.lineAt(k) - a.origin.y), x1 - x0, a.map.line, within),
-                    color);
+        canvas.fill(cut(x0, a.map(a.g.lineAt(k) - a.origin.y), x1 - x0, a.map.line, within), color);
 }
 
 // Where the square on `cell` lies in device pixels. A square keeps its own edges for the bevel and
 // is cut only well outside what is painted, where its bevel is never seen.
 QRect squareAt(const Area& a, std::int64_t side, Cell cell) {
     const int margin = 2 * a.map.line;
-    return cut(a.map(a.g.cellStart(cell.x) - a.origin.x),
-               a.map(a.g.cellStart(cell.y) - a.origin.y), side, side,
-               a.bounds.adjusted(-margin, -margin, margin, margin));
+    return cut(a.map(a.g.cellStart(cell.x) - a.origin.x), a.map(a.g.cellStart(cell.y) - a.origin.y),
+               side, side, a.bounds.adjusted(-margin, -margin, margin, margin));
 }
 
 // The vermo's squares in the area, in the order the grid is read.
@@ -670,9 +761,8 @@ std::vector<QRect> vermoSquares(const Game& game, const Area& a, std::int64_t si
 }
 
 // The lines, the food and the vermo's squares of the area, through the painter: a few cells.
-void paintCellsThroughPainter(QPainter& painter, const Game& game, const Area& a,
-                              const Look& look, const QRect& food,
-                              const std::vector<QRect>& squares) {
+void paintCellsThroughPainter(QPainter& painter, const Game& game, const Area& a, const Look& look,
+                              const QRect& food, const std::vector<QRect>& squares) {
     PainterCanvas canvas(painter, a.bounds, look.palette, a.map.line,
                          gridColumns(game, a, look.lines));
     gridRows(canvas, game, a, a.bounds, look.lines);

@@ -84,6 +84,8 @@ private:
     // What a jump from `from` changed in the view, where that is only the squares, the food and
     // the marker (shown at `markerBefore` before); nothing when the whole view must be painted.
     std::optional<QRegion> changedByJump(BoardPoint from, const QRect& markerBefore) const;
+    // The view at `origin` where it shows the board's border or its outer lines.
+    QRegion outsideLines(BoardPoint origin) const;
 
     // Asks for `region` to be painted, at the next frame where there are frames.
     void changed(const QRect& rect);

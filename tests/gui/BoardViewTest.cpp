@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/Desktop.h"
 #include "app/Unit1.h"
+#include "bench/Course.h"
 #include "store/SettingsFile.h"
 #include "ui/Colors.h"
 #include "ui/FramePaints.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace vermo;
 
@@ -284,6 +286,63 @@ private slots:
             checkHeadInSight(f);
         }
         QVERIFY(!f.game.GameOver);
+    }
+
+    // A demonstration vermo grown to a block of columns wider than the view, as a long
+    // demonstration leaves it: a jump by whole cells repaints only where the block's edges, the
+    // head, the tail, the food and the board's border lie on a new spot, never the whole view, and
+    // after every jump the window holds what the view shows painted anew, with frames a few moves
+    // apart.
+    void grownVermoJumpsPaintOnlyItsEdges() {
+        test::HandFrameClock clock;
+        Program p(board(1000, 1000, 1, 1));
+        TForm1& f = *p.Form1;
+        Game& g = f.game;
+        f.Frames->setClock(clock);
+        QTest::keyClick(&f, Qt::Key_F5);
+        f.Timer1->stop();
+        QVERIFY(g.DemoMode);
+        bench::GrowAlongCourse(g, 300000);
+        QCOMPARE(g.Length, 300000);
+        f.Panel1->showHead();
+        clock.frame();
+        QCoreApplication::processEvents();
+        const QSize view = f.Panel1->size();
+        const int pitch = 2;
+        PaintRecorder recorder;
+        f.Panel1->installEventFilter(&recorder);
+        BoardPoint origin = f.Panel1->origin();
+        int wholeCellJumps = 0;
+        bool onlyWholeCells = true; // every jump since the last frame
+        bool jumped = false;
+        for (int i = 1; i <= 3000; ++i) {
+            f.Timer1Timer();
+            QVERIFY(!g.GameOver);
+            if (const BoardPoint now = f.Panel1->origin(); now != origin) {
+                onlyWholeCells &=
+                    (now.x - origin.x) % pitch == 0 && (now.y - origin.y) % pitch == 0;
+                jumped = true;
+                origin = now;
+            }
+            if (i % 3 != 0 || !jumped)
+                continue;
+            recorder.painted = {};
+            clock.frame();
+            QCoreApplication::processEvents();
+            std::int64_t area = 0;
+            for (const QRect& r : recorder.painted)
+                area += std::int64_t{r.width()} * r.height();
+            const QString where =
+                QStringLiteral("move %1, view at %2,%3").arg(i).arg(origin.x).arg(origin.y);
+            QVERIFY2(shownEqualsPaintedAnew(f), qPrintable(where));
+            if (std::exchange(onlyWholeCells, true)) {
+                ++wholeCellJumps;
+                QVERIFY2(area > 0 && area < std::int64_t{view.width()} * view.height() / 20,
+                         qPrintable(QStringLiteral("%1 painted %2").arg(where).arg(area)));
+            }
+            jumped = false;
+        }
+        QVERIFY2(wholeCellJumps >= 6, qPrintable(QString::number(wholeCellJumps)));
     }
 
     // Food out of sight is shown by a marker at the view's edge on its side.
