@@ -553,11 +553,15 @@ std::optional<QRegion> BoardView::changedByJump(BoardPoint from, const QRect& ma
 
 QRegion BoardView::outsideLines(BoardPoint origin) const {
     const Geometry g = game.geometry();
-    // Past the outer lines, and from them a cell inwards, so that the lines are taken whole.
-    const std::int64_t left = g.lineAt(0) + g.pitch() - origin.x;
-    const std::int64_t top = g.lineAt(0) + g.pitch() - origin.y;
-    const std::int64_t right = g.lineAt(game.BoardWidth) - origin.x;
-    const std::int64_t bottom = g.lineAt(game.BoardHeight) - origin.y;
+    const BoardPoint board = boardSize();
+    // Past the outer lines, and from them a cell inwards, so that the lines are taken whole; and
+    // the bevel at the board's edge, which may reach over the cells where the border is thin.
+    const std::int64_t near = std::max<std::int64_t>(g.lineAt(0) + g.pitch(), BevelWidth);
+    const std::int64_t left = near - origin.x;
+    const std::int64_t top = near - origin.y;
+    const std::int64_t right = std::min(g.lineAt(game.BoardWidth), board.x - BevelWidth) - origin.x;
+    const std::int64_t bottom =
+        std::min(g.lineAt(game.BoardHeight), board.y - BevelWidth) - origin.y;
     QRegion outside;
     for (const QRect r : {cut(0, 0, left, height(), rect()), cut(0, 0, width(), top, rect()),
                           cut(right, 0, width() - right, height(), rect()),

@@ -56,8 +56,9 @@ public:
 
     // After a move: shifts the view when the head comes near the edge it is heading for, so the
     // head never leaves it. The view jumps ahead by most of its size, by whole cells where it can,
-    // and is painted anew: the squares, the food and its marker where that is all that changed,
-    // else the whole view.
+    // and is painted anew: after a jump by whole cells, only the spots that show something else
+    // now (a square, the food, its marker, the board's border) while they are few, else the whole
+    // view.
     void followHead();
     // Puts the head in the middle of the view and repaints it all: for a new game.
     void showHead();
@@ -81,10 +82,10 @@ private:
     // look changed since it was last placed.
     bool placeHead();
     void paintArea(QPainter& painter, const QRect& area);
-    // What a jump from `from` changed in the view, where that is only the squares, the food and
-    // the marker (shown at `markerBefore` before); nothing when the whole view must be painted.
+    // What a jump from `from` changed in the view, the marker shown at `markerBefore` before;
+    // nothing when the whole view must be painted.
     std::optional<QRegion> changedByJump(BoardPoint from, const QRect& markerBefore) const;
-    // The view at `origin` where it shows the board's border or its outer lines.
+    // The view at `origin` where it shows the board's border, its outer lines or its bevel.
     QRegion outsideLines(BoardPoint origin) const;
 
     // Asks for `region` to be painted, at the next frame where there are frames.

@@ -213,7 +213,8 @@ private slots:
         }
         QCOMPARE((Cell{g.HeadX, g.HeadY}), (Cell{41, 1}));
         // The view jumps rather than creeps: over 7,320 moves it moved far fewer times, and but
-        // near the board's edges it repainted only the squares, the food and its marker.
+        // where it stopped at the board's edges short of whole cells it repainted only what
+        // changed.
         QVERIFY2(viewMoves > 10 && viewMoves < 100, qPrintable(QString::number(viewMoves)));
         QVERIFY2(partial >= viewMoves / 2,
                  qPrintable(QStringLiteral("%1 of %2 jumps in part").arg(partial).arg(viewMoves)));

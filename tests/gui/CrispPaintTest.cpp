@@ -221,10 +221,10 @@ private slots:
     }
 
     // A view that follows the head over a course shows, after every jump, what it shows painted
-    // whole: a jump by whole cells repaints only the squares, the food and its marker at a whole
-    // scale factor, where the grid repeats cell by cell in device pixels, and the whole view at a
-    // fractional one, near the board's edges, within the border too, and where squares taller
-    // than the view make it jump by less than whole cells.
+    // whole: a jump by whole cells repaints only the squares that differ, the food, its marker and
+    // the board's border and bevel where either view shows them, at a whole scale factor, where
+    // the grid repeats cell by cell in device pixels; and the whole view at a fractional one and
+    // where squares taller than the view make it jump by less than whole cells.
     void viewShowsAfterEachJumpWhatItShowsPaintedWhole_data() {
         QTest::addColumn<int>("square");
         QTest::addColumn<int>("gap");
