@@ -331,8 +331,9 @@ struct Span {
 // The cells of the view over `after` whose spot shows a square there and none in the view over
 // `before`, or the other way round; `shift` takes a cell of `before` to the cell on the same spot
 // of `after`. None when there are more than MostJumpSquares. A vermo far shorter than the view has
-// cells is read from its chain; otherwise the two views are read from the grid spot by spot, so
-// that a grown vermo filling both views, as the demonstration's does, differs only at its edges.
+// cells is read from its chain; otherwise the two views are compared on the grid, so that a grown
+// vermo filling both views, as the demonstration's does, differs only at its edges. The grid
+// leaves the start cell unmarked while the tail stands on it: the caller repaints the tail.
 std::optional<std::vector<Cell>> squaresThatDiffer(const Game& game, const Span& before,
                                                    const Span& after, Cell shift) {
     std::vector<Cell> differ;
@@ -352,21 +353,32 @@ std::optional<std::vector<Cell>> squaresThatDiffer(const Game& game, const Span&
         std::set_symmetric_difference(was.begin(), was.end(), is.begin(), is.end(),
                                       std::back_inserter(differ), order);
     } else {
-        const Cell tail = game.Chain.front();
-        const auto square = [&](const Span& s, Cell c) {
-            return s.holds(c) && (c == tail || game.Board.at(c) != 0);
-        };
+        // Row by row, each view's cells on the same spots side by side, read from the grid a
+        // row at a time: a whole view may hold hundreds of thousands of cells.
         const int x0 = std::min(after.cx0, before.cx0 + shift.x);
         const int x1 = std::max(after.cx1, before.cx1 + shift.x);
         const int y0 = std::min(after.cy0, before.cy0 + shift.y);
         const int y1 = std::max(after.cy1, before.cy1 + shift.y);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                if (square(after, {x, y}) != square(before, {x - shift.x, y - shift.y})) {
-                    differ.push_back({x, y});
-                    if (differ.size() > MostJumpSquares)
-                        return std::nullopt;
-                }
+        std::vector<std::uint8_t> is(std::size_t(std::max(0, x1 - x0 + 1)));
+        std::vector<std::uint8_t> was(is.size());
+        // Row y of `span` on the spots from x0 on, the cell on spot x being x - dx; none off it.
+        const auto read = [&](const Span& span, int y, int dx, std::vector<std::uint8_t>& row) {
+            std::fill(row.begin(), row.end(), 0);
+            const int from = std::max(span.cx0, x0 - dx);
+            const int to = std::min(span.cx1, x1 - dx);
+            if (y >= span.cy0 && y <= span.cy1 && from <= to)
+                game.Board.copyRow(from, to, y, row.data() + (from + dx - x0));
+        };
+        for (int y = y0; y <= y1; ++y) {
+            read(after, y, 0, is);
+            read(before, y - shift.y, shift.x, was);
+            for (auto [a, b] = std::mismatch(is.begin(), is.end(), was.begin()); a != is.end();
+                 std::tie(a, b) = std::mismatch(a + 1, is.end(), b + 1)) {
+                differ.push_back({x0 + int(a - is.begin()), y});
+                if (differ.size() > MostJumpSquares)
+                    return std::nullopt;
+            }
+        }
     }
     if (differ.size() > MostJumpSquares)
         return std::nullopt;
@@ -529,7 +541,9 @@ std::optional<QRegion> BoardView::changedByJump(BoardPoint from, const QRect& ma
         squaresThatDiffer(game, spanOf(from), spanOf(viewOrigin), shift);
     if (!squares)
         return std::nullopt;
-    for (const Cell c : {Cell{game.FoodX, game.FoodY}, Cell{game.HeadX, game.HeadY}}) {
+    // The tail too: the grid leaves the start cell unmarked while the tail stands on it.
+    for (const Cell c :
+         {Cell{game.FoodX, game.FoodY}, Cell{game.HeadX, game.HeadY}, game.Chain.front()}) {
         squares->push_back(c);
         squares->push_back({c.x + shift.x, c.y + shift.y});
     }

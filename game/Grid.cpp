@@ -88,6 +88,16 @@ void Grid::build(int columns, int rows) {
     }
 }
 
+void Grid::copyRow(int x0, int x1, int y, std::uint8_t* out) const {
+    for (int x = x0; x <= x1;) {
+        const int last = std::min(x1, x | blockMask); // the end of this block's row
+        const std::size_t count = std::size_t(last - x + 1);
+        std::memcpy(out, &cells[index(x, y)], count);
+        out += count;
+        x = last + 1;
+    }
+}
+
 void Grid::release() {
     cells.reset();
     width = height = 0;

@@ -45,6 +45,9 @@ public:
     std::uint8_t at(int x, int y) const { return cells[index(x, y)]; }
     std::uint8_t& at(Cell c) { return at(c.x, c.y); }
     std::uint8_t at(Cell c) const { return at(c.x, c.y); }
+    // Copies the cells from (x0, y) to (x1, y) to `out`, a byte each: a row is read eight cells
+    // at a time, where a cell at a time would work out where each lies.
+    void copyRow(int x0, int x1, int y, std::uint8_t* out) const;
 
     int columns() const { return width - 2; }
     int rows() const { return height - 2; }

@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdint>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace vermo::testing {
 namespace {
@@ -102,6 +104,15 @@ TEST_P(GridCellsTest, KeepsEveryCellApart) {
     for (int y = 0; y <= size.rows + 1; ++y)
         for (int x = 0; x <= size.columns + 1; ++x)
             ASSERT_EQ(grid.at(Cell{x, y}), mark(x, y)) << "cell (" << x << ", " << y << ")";
+    // Read a row at a time, whole and from inside its first block to inside its last.
+    for (int y = 0; y <= size.rows + 1; ++y)
+        for (const auto& [x0, x1] : {std::pair{0, size.columns + 1}, std::pair{1, size.columns}}) {
+            std::vector<std::uint8_t> row(std::size_t(x1 - x0 + 1));
+            grid.copyRow(x0, x1, y, row.data());
+            for (int x = x0; x <= x1; ++x)
+                ASSERT_EQ(row[std::size_t(x - x0)], mark(x, y))
+                    << "cell (" << x << ", " << y << ") read in a row from " << x0;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(, GridCellsTest,
