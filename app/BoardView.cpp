@@ -161,8 +161,8 @@ public:
     ImageCanvas(QImage& image, const QRect& bounds, const QColor& ground, const QRect& panel,
                 int bevelWidth, const QPalette& palette, int line, const Columns& columns)
         : Canvas(palette, line), image(image), bounds(bounds) {
-        const QRect lined =
-            cut(bounds.left(), columns.top, bounds.width(), columns.bottom - columns.top, bounds);
+        const QRect lined = cut(bounds.left(), columns.top, bounds.width(),
+                                columns.bottom - columns.top, bounds);
         std::vector<std::pair<int, int>> spans; // in image columns
         for (const std::int64_t x : columns.xs) {
             const auto at = [&](std::int64_t v) {
@@ -302,8 +302,7 @@ void ForEachSquare(const Game& game, int cx0, int cx1, int cy0, int cy1, Take&& 
     const auto inSpan = [&](Cell c) {
         return c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1;
     };
-    const std::int64_t cells =
-        std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
+    const std::int64_t cells = std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
     if (std::int64_t(game.Chain.size()) < cells) {
         for (const Cell c : game.Chain)
             if (inSpan(c) && !take(c))
@@ -651,9 +650,9 @@ struct Area {
     QRect bounds; // what the cells' part paints: the area within the view's frame
     Geometry g;
     BoardPoint origin;
-    int cx0, cx1, cy0, cy1;                    // the cells the area can show
+    int cx0, cx1, cy0, cy1; // the cells the area can show
     std::int64_t firstX, lastX, firstY, lastY; // its board pixels
-    bool large;                                // painted through an image, a band of rows at a time
+    bool large; // painted through an image, a band of rows at a time
 };
 
 // The colours of a paint.
@@ -685,30 +684,18 @@ Area planArea(const Game& game, BoardPoint origin, QSize view, BoardPoint board,
     if (origin.y + view.height() < board.y)
         inner.setBottom(whole.bottom() - bevel);
 
-    Area a{map,
-           device,
-           whole,
-           device & inner,
-           game.geometry(),
-           origin,
-           0,
-           0,
-           0,
-           0,
-           origin.x + area.left() - 1,
-           origin.x + area.right() + 1,
-           origin.y + area.top() - 1,
-           origin.y + area.bottom() + 1,
-           false};
+    Area a{map, device, whole, device & inner, game.geometry(), origin, 0, 0, 0, 0,
+           origin.x + area.left() - 1, origin.x + area.right() + 1, origin.y + area.top() - 1,
+           origin.y + area.bottom() + 1, false};
     std::tie(a.cx0, a.cx1) = cellSpan(a.g, a.firstX, a.lastX, game.BoardWidth);
     std::tie(a.cy0, a.cy1) = cellSpan(a.g, a.firstY, a.lastY, game.BoardHeight);
     const std::int64_t cells =
         std::max(0, a.cx1 - a.cx0 + 1) * std::int64_t{std::max(0, a.cy1 - a.cy0 + 1)};
-    a.large =
-        (std::int64_t{a.bounds.width()} * a.bounds.height() >= LargeArea || cells >= ManyCells) &&
-        ImageCanvas::takes({look.ground, look.lines, look.vermo, look.food,
-                            look.palette.color(QPalette::Light),
-                            look.palette.color(QPalette::Dark)});
+    a.large = (std::int64_t{a.bounds.width()} * a.bounds.height() >= LargeArea ||
+               cells >= ManyCells) &&
+              ImageCanvas::takes({look.ground, look.lines, look.vermo, look.food,
+                                  look.palette.color(QPalette::Light),
+                                  look.palette.color(QPalette::Dark)});
     return a;
 }
 
@@ -729,18 +716,16 @@ std::pair<std::int64_t, std::int64_t> linesThrough(const Geometry& g, std::int64
                                                    std::int64_t to, int count) {
     const std::int64_t top = g.lineAt(0);
     const std::int64_t first = std::max<std::int64_t>(0, (from - top) / g.pitch());
-    const std::int64_t last = std::min<std::int64_t>(count, to < top ? -1 : (to - top) / g.pitch());
+    const std::int64_t last =
+        std::min<std::int64_t>(count, to < top ? -1 : (to - top) / g.pitch());
     return {first, last};
 }
 
 // The grid's vertical lines through the area, one line thick; a line stops short of its end.
 Columns gridColumns(const Game& game, const Area& a, const QColor& color) {
     const auto at = [&](std::int64_t board, std::int64_t origin) { return a.map(board - origin); };
-    Columns columns{{},
-                    a.map.line,
-                    at(a.g.lineAt(0), a.origin.y),
-                    at(a.g.lineAt(game.BoardHeight), a.origin.y),
-                    color};
+    Columns columns{{}, a.map.line, at(a.g.lineAt(0), a.origin.y),
+                    at(a.g.lineAt(game.BoardHeight), a.origin.y), color};
     const auto [k0, k1] = linesThrough(a.g, a.firstX, a.lastX, game.BoardWidth);
     for (std::int64_t k = k0; k <= k1; ++k)
         columns.xs.push_back(at(a.g.lineAt(k), a.origin.x));
@@ -761,8 +746,9 @@ void gridRows(Canvas& canvas, const Game& game, const Area& a, const QRect& with
 // is cut only well outside what is painted, where its bevel is never seen.
 QRect squareAt(const Area& a, std::int64_t side, Cell cell) {
     const int margin = 2 * a.map.line;
-    return cut(a.map(a.g.cellStart(cell.x) - a.origin.x), a.map(a.g.cellStart(cell.y) - a.origin.y),
-               side, side, a.bounds.adjusted(-margin, -margin, margin, margin));
+    return cut(a.map(a.g.cellStart(cell.x) - a.origin.x),
+               a.map(a.g.cellStart(cell.y) - a.origin.y), side, side,
+               a.bounds.adjusted(-margin, -margin, margin, margin));
 }
 
 // The vermo's squares in the area, in the order the grid is read.
@@ -779,8 +765,9 @@ std::vector<QRect> vermoSquares(const Game& game, const Area& a, std::int64_t si
 }
 
 // The lines, the food and the vermo's squares of the area, through the painter: a few cells.
-void paintCellsThroughPainter(QPainter& painter, const Game& game, const Area& a, const Look& look,
-                              const QRect& food, const std::vector<QRect>& squares) {
+void paintCellsThroughPainter(QPainter& painter, const Game& game, const Area& a,
+                              const Look& look, const QRect& food,
+                              const std::vector<QRect>& squares) {
     PainterCanvas canvas(painter, a.bounds, look.palette, a.map.line,
                          gridColumns(game, a, look.lines));
     gridRows(canvas, game, a, a.bounds, look.lines);
