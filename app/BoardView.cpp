@@ -336,6 +336,7 @@ struct Span {
 std::optional<std::vector<Cell>> squaresThatDiffer(const Game& game, const Span& before,
                                                    const Span& after, Cell shift) {
     std::vector<Cell> differ;
+    // A square of the chain costs some ten times a cell of the grid (paint_bench's jumps).
     if (std::int64_t(game.Chain.size()) * 8 < after.cells()) {
         std::vector<Cell> was, is;
         ForEachSquare(game, before.cx0, before.cx1, before.cy0, before.cy1, [&](Cell c) {

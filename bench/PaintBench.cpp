@@ -78,6 +78,38 @@ void BM_PaintWholeView(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintWholeView)->Args({16000, 1})->Args({16000, 100000})->Args({1000, 100000})->Unit(benchmark::kMillisecond);
 
+// The view following the head over the course on a board larger than the screen, with a vermo of
+// `length` squares of one pixel: each iteration runs to the next jump, which costs finding what it
+// changed far more than the moves before it; nothing is painted.
+void BM_JumpAlongTheCourse(benchmark::State& state) {
+    const int side = int(state.range(0));
+    const int length = int(state.range(1));
+    Random random(3);
+    Game game(random);
+    game.SquareSize = 1;
+    game.SquaresDistance = 1;
+    bench::StartDemo(game, side, side);
+    bench::GrowAlongCourse(game, length);
+
+    BoardView view(game, nullptr);
+    view.resize(1916, 1040);
+    view.showHead();
+    for (auto _ : state) {
+        const BoardPoint from = view.origin();
+        while (view.origin() == from && !game.GameOver) {
+            game.Tick();
+            view.followHead();
+        }
+    }
+    if (game.GameOver)
+        state.SkipWithError("the course ran into the wall");
+}
+BENCHMARK(BM_JumpAlongTheCourse)
+    ->Args({16000, 1000})
+    ->Args({16000, 30000})
+    ->Args({1000, 100000})
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
