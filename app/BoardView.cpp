@@ -37,6 +37,23 @@ std::pair<int, int> cellSpan(const Geometry& g, std::int64_t first, std::int64_t
             int(std::min<std::int64_t>(to, cells))};
 }
 
+// A rectangle of cells, from column cx0 to cx1 and row cy0 to cy1.
+struct Span {
+    int cx0 = 1, cx1 = 0, cy0 = 1, cy1 = 0;
+    bool holds(Cell c) const { return c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1; }
+    std::int64_t cells() const {
+        return std::int64_t{std::max(0, cx1 - cx0 + 1)} * std::max(0, cy1 - cy0 + 1);
+    }
+};
+
+// The cells whose squares can touch the board pixels from (x0, y0) to (x1, y1).
+Span cellsTouching(const Geometry& g, const Game& game, std::int64_t x0, std::int64_t x1,
+                   std::int64_t y0, std::int64_t y1) {
+    const auto [cx0, cx1] = cellSpan(g, x0, x1, game.BoardWidth);
+    const auto [cy0, cy1] = cellSpan(g, y0, y1, game.BoardHeight);
+    return {cx0, cx1, cy0, cy1};
+}
+
 // The view's new origin along one axis, so that the head's square, from `start` for `size`
 // pixels, stays clear of the view's edges. The head can only come within the margin of the edge it
 // is heading for: the view then jumps ahead to leave it the margin from the edge behind it, so the
@@ -292,40 +309,26 @@ std::optional<std::vector<QRect>> runsOf(const std::vector<Cell>& cells, Place p
     return best;
 }
 
-// Calls `take` with each cell of the span [cx0, cx1] x [cy0, cy1] that holds a square, until it
-// answers false. A vermo shorter than the span has cells is read from its chain, so a new game on a
-// large board reads no grid; otherwise the grid row by row, from the top, where every occupied cell
-// is marked but the start cell, which stays unmarked while the first square stands on it as the
-// tail.
+// Calls `take` with each cell of `span` that holds a square, until it answers false. A vermo
+// shorter than the span has cells is read from its chain, so a new game on a large board reads no
+// grid; otherwise the grid row by row, from the top, where every occupied cell is marked but the
+// start cell, which stays unmarked while the first square stands on it as the tail.
 template <typename Take>
-void ForEachSquare(const Game& game, int cx0, int cx1, int cy0, int cy1, Take&& take) {
-    const auto inSpan = [&](Cell c) {
-        return c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1;
-    };
-    const std::int64_t cells = std::max(0, cx1 - cx0 + 1) * std::int64_t{std::max(0, cy1 - cy0 + 1)};
-    if (std::int64_t(game.Chain.size()) < cells) {
+void ForEachSquare(const Game& game, const Span& span, Take&& take) {
+    if (std::int64_t(game.Chain.size()) < span.cells()) {
         for (const Cell c : game.Chain)
-            if (inSpan(c) && !take(c))
+            if (span.holds(c) && !take(c))
                 return;
         return;
     }
     const Cell tail = game.Chain.front();
-    if (game.Board.at(tail) == 0 && inSpan(tail) && !take(tail))
+    if (game.Board.at(tail) == 0 && span.holds(tail) && !take(tail))
         return;
-    for (int y = cy0; y <= cy1; ++y)
-        for (int x = cx0; x <= cx1; ++x)
+    for (int y = span.cy0; y <= span.cy1; ++y)
+        for (int x = span.cx0; x <= span.cx1; ++x)
             if (game.Board.at(x, y) != 0 && !take(Cell{x, y}))
                 return;
 }
-
-// A rectangle of cells, from column cx0 to cx1 and row cy0 to cy1.
-struct Span {
-    int cx0 = 1, cx1 = 0, cy0 = 1, cy1 = 0;
-    bool holds(Cell c) const { return c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1; }
-    std::int64_t cells() const {
-        return std::int64_t{std::max(0, cx1 - cx0 + 1)} * std::max(0, cy1 - cy0 + 1);
-    }
-};
 
 // The cells of the view over `after` whose spot shows a square there and none in the view over
 // `before`, or the other way round; `shift` takes a cell of `before` to the cell on the same spot
@@ -339,11 +342,11 @@ std::optional<std::vector<Cell>> squaresThatDiffer(const Game& game, const Span&
     // A square of the chain costs some ten times a cell of the grid (paint_bench's jumps).
     if (std::int64_t(game.Chain.size()) * 8 < after.cells()) {
         std::vector<Cell> was, is;
-        ForEachSquare(game, before.cx0, before.cx1, before.cy0, before.cy1, [&](Cell c) {
+        ForEachSquare(game, before, [&](Cell c) {
             was.push_back({c.x + shift.x, c.y + shift.y});
             return true;
         });
-        ForEachSquare(game, after.cx0, after.cx1, after.cy0, after.cy1, [&](Cell c) {
+        ForEachSquare(game, after, [&](Cell c) {
             is.push_back(c);
             return true;
         });
@@ -531,9 +534,8 @@ std::optional<QRegion> BoardView::changedByJump(BoardPoint from, const QRect& ma
     // What differs is where a square lies in one view and not in the other, and where the food,
     // the head or the marker lies in either: a move changed those just before the jump.
     const auto spanOf = [&](BoardPoint origin) {
-        const auto [cx0, cx1] = cellSpan(g, origin.x, origin.x + width() - 1, game.BoardWidth);
-        const auto [cy0, cy1] = cellSpan(g, origin.y, origin.y + height() - 1, game.BoardHeight);
-        return Span{cx0, cx1, cy0, cy1};
+        return cellsTouching(g, game, origin.x, origin.x + width() - 1, origin.y,
+                             origin.y + height() - 1);
     };
     const Cell shift{int((viewOrigin.x - from.x) / g.pitch()),
                      int((viewOrigin.y - from.y) / g.pitch())};
@@ -651,7 +653,7 @@ struct Area {
     QRect bounds; // what the cells' part paints: the area within the view's frame
     Geometry g;
     BoardPoint origin;
-    int cx0, cx1, cy0, cy1; // the cells the area can show
+    Span cells; // the cells the area can show
     std::int64_t firstX, lastX, firstY, lastY; // its board pixels
     bool large; // painted through an image, a band of rows at a time
 };
@@ -685,15 +687,12 @@ Area planArea(const Game& game, BoardPoint origin, QSize view, BoardPoint board,
     if (origin.y + view.height() < board.y)
         inner.setBottom(whole.bottom() - bevel);
 
-    Area a{map, device, whole, device & inner, game.geometry(), origin, 0, 0, 0, 0,
+    Area a{map, device, whole, device & inner, game.geometry(), origin, {},
            origin.x + area.left() - 1, origin.x + area.right() + 1, origin.y + area.top() - 1,
            origin.y + area.bottom() + 1, false};
-    std::tie(a.cx0, a.cx1) = cellSpan(a.g, a.firstX, a.lastX, game.BoardWidth);
-    std::tie(a.cy0, a.cy1) = cellSpan(a.g, a.firstY, a.lastY, game.BoardHeight);
-    const std::int64_t cells =
-        std::max(0, a.cx1 - a.cx0 + 1) * std::int64_t{std::max(0, a.cy1 - a.cy0 + 1)};
+    a.cells = cellsTouching(a.g, game, a.firstX, a.lastX, a.firstY, a.lastY);
     a.large = (std::int64_t{a.bounds.width()} * a.bounds.height() >= LargeArea ||
-               cells >= ManyCells) &&
+               a.cells.cells() >= ManyCells) &&
               ImageCanvas::takes({look.ground, look.lines, look.vermo, look.food,
                                   look.palette.color(QPalette::Light),
                                   look.palette.color(QPalette::Dark)});
@@ -757,7 +756,7 @@ std::vector<QRect> vermoSquares(const Game& game, const Area& a, std::int64_t si
     std::vector<QRect> squares;
     if (game.Board.empty() || game.Chain.empty())
         return squares;
-    ForEachSquare(game, a.cx0, a.cx1, a.cy0, a.cy1, [&](Cell c) {
+    ForEachSquare(game, a.cells, [&](Cell c) {
         if (const QRect r = squareAt(a, side, c); !r.isEmpty())
             squares.push_back(r);
         return true;

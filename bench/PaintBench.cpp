@@ -14,15 +14,23 @@ using namespace vermo;
 
 namespace {
 
+// A demonstration game on a board of `side` x `side` cells of `square` pixels and one-pixel gaps,
+// its vermo grown along the course to `length` squares.
+struct GrownDemo {
+    Random random{3};
+    Game game{random};
+    GrownDemo(int side, int square, int length) {
+        game.SquareSize = square;
+        game.SquaresDistance = 1;
+        bench::StartDemo(game, side, side);
+        bench::GrowAlongCourse(game, length);
+    }
+};
+
 void BM_PaintAfterTick(benchmark::State& state) {
     const int side = int(state.range(0));
-    const int squareSize = int(state.range(1));
-    Random random(3);
-    Game game(random);
-    game.SquareSize = squareSize;
-    game.SquaresDistance = 1;
-    bench::StartDemo(game, side, side);
-    bench::GrowAlongCourse(game, side); // a vermo a column long
+    GrownDemo demo(side, int(state.range(1)), side); // a vermo a column long
+    Game& game = demo.game;
 
     BoardView view(game, nullptr);
     bench::PaintCounter paints;
@@ -54,13 +62,8 @@ BENCHMARK(BM_PaintAfterTick)->Args({25, 14})->Args({25, 1})->Args({1000, 1});
 // screen does it, with a vermo of `length` squares of one pixel, all in or near the view.
 void BM_PaintWholeView(benchmark::State& state) {
     const int side = int(state.range(0));
-    const int length = int(state.range(1));
-    Random random(3);
-    Game game(random);
-    game.SquareSize = 1;
-    game.SquaresDistance = 1;
-    bench::StartDemo(game, side, side);
-    bench::GrowAlongCourse(game, length);
+    GrownDemo demo(side, 1, int(state.range(1)));
+    Game& game = demo.game;
 
     BoardView view(game, nullptr);
     bench::PaintCounter paints;
@@ -83,13 +86,8 @@ BENCHMARK(BM_PaintWholeView)->Args({16000, 1})->Args({16000, 100000})->Args({100
 // changed far more than the moves before it; nothing is painted.
 void BM_JumpAlongTheCourse(benchmark::State& state) {
     const int side = int(state.range(0));
-    const int length = int(state.range(1));
-    Random random(3);
-    Game game(random);
-    game.SquareSize = 1;
-    game.SquaresDistance = 1;
-    bench::StartDemo(game, side, side);
-    bench::GrowAlongCourse(game, length);
+    GrownDemo demo(side, 1, int(state.range(1)));
+    Game& game = demo.game;
 
     BoardView view(game, nullptr);
     view.resize(1916, 1040);

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -74,6 +75,13 @@ int menuHeight() {
 
 struct PaintRecorder : QObject {
     QRegion painted;
+    // The pixels painted, each once.
+    std::int64_t area() const {
+        std::int64_t sum = 0;
+        for (const QRect& r : painted)
+            sum += std::int64_t{r.width()} * r.height();
+        return sum;
+    }
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint)
             painted += static_cast<QPaintEvent*>(e)->region();
@@ -262,9 +270,7 @@ private slots:
         clock.frame();
         QTRY_VERIFY(!recorder.painted.isEmpty());
         QCoreApplication::processEvents();
-        int area = 0;
-        for (const QRect& r : recorder.painted)
-            area += r.width() * r.height();
+        const std::int64_t area = recorder.area();
         QVERIFY2(area > 0 && area < view.width() * view.height() / 100,
                  qPrintable(QString::number(area)));
         QVERIFY(shownEqualsPaintedAnew(f));
@@ -330,9 +336,7 @@ private slots:
             recorder.painted = {};
             clock.frame();
             QCoreApplication::processEvents();
-            std::int64_t area = 0;
-            for (const QRect& r : recorder.painted)
-                area += std::int64_t{r.width()} * r.height();
+            const std::int64_t area = recorder.area();
             const QString where =
                 QStringLiteral("move %1, view at %2,%3").arg(i).arg(origin.x).arg(origin.y);
             QVERIFY2(shownEqualsPaintedAnew(f), qPrintable(where));
