@@ -342,14 +342,12 @@ std::optional<std::vector<Cell>> squaresThatDiffer(const Game& game, const Span&
     // A square of the chain costs some ten times a cell of the grid (paint_bench's jumps).
     if (std::int64_t(game.Chain.size()) * 8 < after.cells()) {
         std::vector<Cell> was, is;
-        ForEachSquare(game, before, [&](Cell c) {
-            was.push_back({c.x + shift.x, c.y + shift.y});
-            return true;
-        });
-        ForEachSquare(game, after, [&](Cell c) {
-            is.push_back(c);
-            return true;
-        });
+        for (const Cell c : game.Chain) {
+            if (before.holds(c))
+                was.push_back({c.x + shift.x, c.y + shift.y});
+            if (after.holds(c))
+                is.push_back(c);
+        }
         const auto order = [](Cell a, Cell b) { return std::pair{a.x, a.y} < std::pair{b.x, b.y}; };
         std::sort(was.begin(), was.end(), order);
         std::sort(is.begin(), is.end(), order);
