@@ -12,10 +12,23 @@ namespace {
 // Every rectangle of a paint is a request of its own to the window system, where a few more pixels
 // cost nothing. The squares of the many moves of a frame at the top speed lie in two small
 // clusters, at the head and at the tail: more than JoinFrom rectangles have their nearby ones
-// joined, while the joined rectangle covers at most JoinedPixels. The few cells of a single move
-// are painted as they are.
+// joined, while the joined rectangle covers at most JoinedPixels and adds no more pixels than the
+// two held, or than AddedPixels: two spots far apart on one line, such as a marker's old and new
+// place, or a head and a tail in one column, stay apart. The few cells of a single move are painted
+// as they are.
 constexpr int JoinFrom = 8;
 constexpr qint64 JoinedPixels = 64 * 64;
+constexpr qint64 AddedPixels = 16 * 16;
+
+qint64 pixels(const QRect& r) {
+    return qint64(r.width()) * r.height();
+}
+
+bool worthJoining(const QRect& a, const QRect& b) {
+    const qint64 both = pixels(a | b);
+    const qint64 apart = pixels(a) + pixels(b) - pixels(a & b);
+    return both <= JoinedPixels && both - apart <= std::max(apart, AddedPixels);
+}
 
 QRegion joined(const std::vector<QRect>& rects) {
     QRegion result;
@@ -26,10 +39,8 @@ QRegion joined(const std::vector<QRect>& rects) {
     }
     std::vector<QRect> parts;
     for (const QRect& r : rects) {
-        const auto near = std::find_if(parts.begin(), parts.end(), [&r](const QRect& p) {
-            const QRect both = p | r;
-            return qint64(both.width()) * both.height() <= JoinedPixels;
-        });
+        const auto near = std::find_if(parts.begin(), parts.end(),
+                                       [&r](const QRect& p) { return worthJoining(p, r); });
         if (near != parts.end())
             *near |= r;
         else

@@ -128,6 +128,43 @@ private slots:
         }
     }
 
+    // A frame of many moves joins the cells that lie together, and paints few pixels it was not
+    // asked for: two spots far apart on one line, as a food's marker moving along the view's
+    // edge, and a head and a tail in one column, stay apart.
+    void aFrameJoinsOnlyWhatLiesTogether() {
+        QWidget window;
+        window.resize(1000, 1000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Paints paints;
+        window.installEventFilter(&paints);
+        test::HandFrameClock clock;
+        ui::FramePaints frames(&window);
+        frames.setClock(clock);
+
+        std::vector<QRect> asked;
+        for (int x = 0; x < 24; x += 2) // a run of one-pixel cells along a row
+            asked.emplace_back(x, 500, 1, 1);
+        asked.emplace_back(100, 4, 7, 7); // a marker's old and new place
+        asked.emplace_back(600, 4, 7, 7);
+        asked.emplace_back(300, 20, 1, 1); // a tail and a head in one column
+        asked.emplace_back(300, 900, 1, 1);
+        for (const QRect& r : asked)
+            frames.update(&window, r);
+        QVERIFY(clock.frame());
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.regions.size(), std::size_t{1});
+        const QRegion& painted = paints.regions[0];
+        qint64 area = 0;
+        for (const QRect& r : painted)
+            area += qint64(r.width()) * r.height();
+        for (const QRect& r : asked)
+            QVERIFY(painted.contains(r));
+        // The run as one rectangle of 23 pixels, the marker's two places, the two cells.
+        QCOMPARE(area, qint64{23 + 2 * 49 + 2});
+        QCOMPARE(painted.rectCount(), 5);
+    }
+
     // A paused game asks for no frame and paints nothing, however often the timer would fire.
     void aPausedGamePaintsNothing() {
         Fixture x;
