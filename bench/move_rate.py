@@ -23,7 +23,8 @@ not among them.
 
   bench/move_rate.py [--rounds 4] [--seconds 5] [--boards 25,1000,16000] [--look 1,1]
                      [--feed MOVES] [--modes game,short,single,bare,frames] [--bench PATH]
-                     [--compare PATH] [--unpatched PATH] [--busy N] [--beat CYCLES]
+                     [--compare PATH [--compare-mode game]] [--unpatched PATH] [--busy N]
+                     [--beat CYCLES]
 
 The window paints on the screen's clock: its updates a second (paints of any of its widgets less
 than 0.3 ms apart counted once) stay at or below the screen's refresh rate. --busy starts N
@@ -33,9 +34,9 @@ processes that keep a core busy each for the whole run, as a build beside the ga
 Unpause; it prints the time from Unpause to the first move and the gaps between moves, in beats.
 
 --compare runs another build of window_rate_bench, of the same command line, as the game in each
-round as well ("compare"), and compares their CPU per move. --unpatched runs an older build of
-window_rate_bench (its own command line: SECONDS SIDE ROUNDS) in each round as well, and compares
-its window's rate.
+round as well ("compare"), or as the run --compare-mode names, and compares their CPU per move.
+--unpatched runs an older build of window_rate_bench (its own command line: SECONDS SIDE ROUNDS)
+in each round as well, and compares its window's rate.
 """
 import argparse
 import os
@@ -57,6 +58,8 @@ parser.add_argument("--bench", default=os.path.join(root, "build-bench", "bench"
 parser.add_argument("--modes", default="game,short,single,bare,frames")
 parser.add_argument("--busy", type=int, default=0, help="processes keeping a core busy each")
 parser.add_argument("--compare", help="another build of window_rate_bench to run as the game")
+parser.add_argument("--compare-mode", default="game", choices=["game", "short", "single"],
+                    help="the run the other build makes")
 parser.add_argument("--unpatched", help="an older window_rate_bench to compare the rate with")
 parser.add_argument("--beat", type=int, default=0, help="Unpause cycles at a 101 ms beat")
 parser.add_argument("--screen", default="1920x1080x24")
@@ -102,7 +105,7 @@ def run(mode, side):
                              capture_output=True, text=True).stdout
         found = re.search(r"main window:\s*([\d.]+)", out)
         return {"moves_per_s": float(found.group(1)) if found else float("nan"), "load": load}
-    command = ([args.compare, "game"] if mode == "compare" else [args.bench, mode]) + \
+    command = ([args.compare, args.compare_mode] if mode == "compare" else [args.bench, mode]) + \
         [str(side), str(args.seconds)]
     if mode == "beat":
         command = [args.bench, "beat", str(args.beat)]
@@ -219,9 +222,9 @@ for b in boards:
         pairs = zip(results[(b, m)], results[(boards[0], m)])
         print(f"  CPU per move of the {m}, game and X, against {boards[0]} x {boards[0]}   "
               f"{spread([total(x) / total(y) for x, y in pairs], '{:.3f}')}   (goal <= 1.2)")
-    if args.compare:
-        pairs = zip(results[(b, "game")], results[(b, "compare")])
-        print(f"  CPU per move, game and X, game / compare   "
+    if args.compare and args.compare_mode in modes:
+        pairs = zip(results[(b, args.compare_mode)], results[(b, "compare")])
+        print(f"  CPU per move, game and X, {args.compare_mode} / compare   "
               f"{spread([total(x) / total(y) for x, y in pairs], '{:.3f}')}")
 
 
