@@ -300,6 +300,8 @@ int beat(int cycles) {
                 *std::min_element(gaps.begin(), gaps.end()),
                 *std::max_element(gaps.begin(), gaps.end()), int(game.GameOver));
     std::fflush(stdout);
+    // Straight out, as below; the directory goes first, as no destructor will take it.
+    dir.remove();
     std::_Exit(game.GameOver ? 1 : 0);
 }
 
@@ -379,7 +381,9 @@ int window(bool catchUp, bool grown, int side, int seconds, int square, int gap,
         (long long)board.y, form.Panel1->width(), form.Panel1->height(), startLength, game.Length,
         int(game.GameOver));
     std::fflush(stdout);
-    // Nothing to save: the measurement is over.
+    // Nothing to save: the measurement is over. The directory goes first, as no destructor will
+    // take it.
+    dir.remove();
     std::_Exit(game.GameOver ? 1 : 0);
 }
 
