@@ -9,6 +9,8 @@ long ResidentKb();
 double ProcessorMs();
 // The page faults this process has taken so far, soft and hard: pages touched for the first time.
 long PageFaults();
+// The bytes this process has written so far, to files, pipes and sockets alike.
+long long BytesWritten();
 
 // The processor time of another process of this system, such as the X server, in milliseconds,
 // or -1 when it cannot tell.

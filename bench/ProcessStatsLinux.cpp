@@ -45,6 +45,16 @@ long PageFaults() {
     return u.ru_minflt + u.ru_majflt;
 }
 
+long long BytesWritten() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 double ProcessorMsOf(long pid) {
     if (pid <= 0)
         return -1;

@@ -40,6 +40,12 @@ long PageFaults() {
     return counters(c) ? long(c.PageFaultCount) : -1;
 }
 
+long long BytesWritten() {
+    IO_COUNTERS c{};
+    return ::GetProcessIoCounters(::GetCurrentProcess(), &c) ? (long long)c.WriteTransferCount
+                                                             : -1;
+}
+
 // The only other process the benches ask about is the X server, which is no Windows process.
 double ProcessorMsOf(long) {
     return -1;

@@ -21,7 +21,8 @@
 // A food costs far more than a move, so boards compared with each other must be fed alike: the
 // output says how many foods each thousand moves ate. Prints key=value pairs: moves (or firings) a
 // second, the CPU time of this process and of the X server (its pid in VERMO_XSERVER_PID) per move,
-// the X requests sent per move, the share of firings more than 1.5 ms after the one before, board
+// the X requests and the bytes sent per move (the bytes this process wrote: on X, all to the
+// server), its page faults a second, the share of firings more than 1.5 ms after the one before, board
 // paints, and the window's updates a second: paints of any of its widgets, those less than 0.3 ms
 // apart counted once, as the X server gets them in one go. The bare timer also replays its firing
 // times through the game's clock at several bounds.
@@ -111,10 +112,13 @@ struct UpdateCounter : QObject {
 
 struct Window {
     std::int64_t start = 0, cpu = 0, xCpu = 0, requests = 0;
+    long long bytes = 0;
+    long faults = 0;
 };
 
 Window openWindow() {
-    return {now(), processCpu(), otherCpu(qgetenv("VERMO_XSERVER_PID")), xRequests()};
+    return {now(),        processCpu(),   otherCpu(qgetenv("VERMO_XSERVER_PID")),
+            xRequests(),  BytesWritten(), PageFaults()};
 }
 
 // Prints the figures of a measurement that made `moves` moves since `w` was opened.
@@ -122,13 +126,15 @@ void printWindow(const Window& w, long moves, const char* unit) {
     const double seconds = double(now() - w.start) / 1e9;
     const std::int64_t xCpu = otherCpu(qgetenv("VERMO_XSERVER_PID"));
     const std::int64_t requests = xRequests();
+    const long long bytes = BytesWritten();
     const double perMove = std::max<long>(moves, 1);
     std::printf("%s_per_s=%.1f cpu_us_per_move=%.2f x_cpu_us_per_move=%.2f "
-                "x_requests_per_move=%.3f seconds=%.3f",
+                "x_requests_per_move=%.3f bytes_per_move=%.1f faults_per_s=%.1f seconds=%.3f",
                 unit, double(moves) / seconds, double(processCpu() - w.cpu) / 1e3 / perMove,
                 w.xCpu < 0 || xCpu < 0 ? -1.0 : double(xCpu - w.xCpu) / 1e3 / perMove,
                 w.requests < 0 ? -1.0 : double(std::uint32_t(requests - w.requests)) / perMove,
-                seconds);
+                w.bytes < 0 || bytes < 0 ? -1.0 : double(bytes - w.bytes) / perMove,
+                double(PageFaults() - w.faults) / seconds, seconds);
 }
 
 // The share of gaps between firings longer than 1.5 beats.

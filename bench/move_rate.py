@@ -17,7 +17,9 @@ on each board (one-pixel squares and gaps unless --look says otherwise), each fe
 board is never compared with one that eats more often. Prints medians with
 their spread (least to most), the load, and the ratios: against the 1,000-a-second cadence, the
 bare timer and the single-move window of the same round; the CPU per move of the game and of the
-X server; and the game and X server together on each board against the first one. Its column
+X server; and the game and X server together on each board against the first one. Its columns
+B/move (the bytes the run wrote, nearly all of them to the X server) and faults/s (its page faults)
+count rather than time, and so hold still where the machine's noise moves the CPU figures. Its column
 whole/s counts the paints of the whole view a second; a jump that paints only what it changed is
 not among them.
 
@@ -186,8 +188,8 @@ print(f"Xvfb {args.screen}, {args.rounds} rounds of {args.seconds} s, boards {ar
 print(f"load (1 min) during the runs: {spread(loads, '{:.2f}')} on {os.cpu_count()} cores")
 print("medians [least-most]")
 print(f"{'board':>6} {'run':>9} {'moves/s':>22} {'CPU us/move':>22} {'X CPU us/move':>22} "
-      f"{'late':>7} {'X req/move':>10} {'paints/s':>8} {'updates/s':>9} {'whole/s':>7} "
-      f"{'foods/1000':>10}")
+      f"{'late':>7} {'X req/move':>10} {'B/move':>7} {'faults/s':>8} {'paints/s':>8} "
+      f"{'updates/s':>9} {'whole/s':>7} {'foods/1000':>10}")
 for b in boards:
     for m in modes:
         if not results[(b, m)]:
@@ -197,6 +199,8 @@ for b in boards:
               f"{spread(values(b, m, 'x_cpu_us_per_move'), '{:.2f}'):>22} "
               f"{spread(values(b, m, 'late'), '{:.3f}'):>7} "
               f"{spread(values(b, m, 'x_requests_per_move'), '{:.2f}').split(' ')[0]:>10} "
+              f"{spread(values(b, m, 'bytes_per_move'), '{:.0f}').split(' ')[0]:>7} "
+              f"{spread(values(b, m, 'faults_per_s'), '{:.0f}').split(' ')[0]:>8} "
               f"{spread(values(b, m, 'paints_per_s'), '{:.0f}').split(' ')[0]:>8} "
               f"{spread(values(b, m, 'updates_per_s'), '{:.0f}').split(' ')[0]:>9} "
               f"{spread(values(b, m, 'whole_paints_per_s'), '{:.2f}').split(' ')[0]:>7} "
