@@ -22,10 +22,10 @@
 // output says how many foods each thousand moves ate. Prints key=value pairs: moves (or firings) a
 // second, the CPU time of this process and of the X server (its pid in VERMO_XSERVER_PID) per move,
 // the X requests and the bytes sent per move (the bytes this process wrote: on X, all to the
-// server), its page faults a second, the share of firings more than 1.5 ms after the one before, board
-// paints, and the window's updates a second: paints of any of its widgets, those less than 0.3 ms
-// apart counted once, as the X server gets them in one go. The bare timer also replays its firing
-// times through the game's clock at several bounds.
+// server), its page faults a second, the share of firings more than 1.5 ms after the one before,
+// board paints, and the window's updates a second: paints of any of its widgets, those less than
+// 0.3 ms apart counted once, as the X server gets them in one go. The bare timer also replays its
+// firing times through the game's clock at several bounds.
 #include "Course.h"
 #include "PaintCounter.h"
 #include "ProcessStats.h"
@@ -117,8 +117,8 @@ struct Window {
 };
 
 Window openWindow() {
-    return {now(),        processCpu(),   otherCpu(qgetenv("VERMO_XSERVER_PID")),
-            xRequests(),  BytesWritten(), PageFaults()};
+    return {now(),       processCpu(),   otherCpu(qgetenv("VERMO_XSERVER_PID")),
+            xRequests(), BytesWritten(), PageFaults()};
 }
 
 // Prints the figures of a measurement that made `moves` moves since `w` was opened.

@@ -18,10 +18,10 @@ board is never compared with one that eats more often. Prints medians with
 their spread (least to most), the load, and the ratios: against the 1,000-a-second cadence, the
 bare timer and the single-move window of the same round; the CPU per move of the game and of the
 X server; and the game and X server together on each board against the first one. Its columns
-B/move (the bytes the run wrote, nearly all of them to the X server) and faults/s (its page faults)
-count rather than time, and so hold still where the machine's noise moves the CPU figures. Its column
-whole/s counts the paints of the whole view a second; a jump that paints only what it changed is
-not among them.
+B/move (the bytes the run wrote, nearly all of them to the X server) and faults/s (its page
+faults) count rather than time, and so hold still where the machine's noise moves the CPU figures.
+Its column whole/s counts the paints of the whole view a second; a jump that paints only what it
+changed is not among them.
 
   bench/move_rate.py [--rounds 4] [--seconds 5] [--boards 25,1000,16000] [--look 1,1]
                      [--feed MOVES] [--modes game,short,single,bare,frames] [--bench PATH]
