@@ -42,8 +42,7 @@ long PageFaults() {
 
 long long BytesWritten() {
     IO_COUNTERS c{};
-    return ::GetProcessIoCounters(::GetCurrentProcess(), &c) ? (long long)c.WriteTransferCount
-                                                             : -1;
+    return ::GetProcessIoCounters(::GetCurrentProcess(), &c) ? (long long)c.WriteTransferCount : -1;
 }
 
 // The only other process the benches ask about is the X server, which is no Windows process.
