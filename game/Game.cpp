@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace vermo {
 
@@ -86,7 +87,8 @@ void Game::MoveFood() {
         FoodY = rng.random(BoardHeight) + 1;
         if (draws > limit)
             break; // this last draw is not used
-        if (Board.at(FoodX, FoodY) == 0 && Cell{FoodX, FoodY} != eaten)
+        // Read through the const grid: a draw onto a page never written must not touch it.
+        if (std::as_const(Board).at(FoodX, FoodY) == 0 && Cell{FoodX, FoodY} != eaten)
             return;
     }
 
@@ -95,7 +97,7 @@ void Game::MoveFood() {
     FoodY = eaten.y;
     for (int y = BoardHeight; y >= 1; --y) {
         for (int x = BoardWidth; x >= 1; --x) {
-            if (Board.at(x, y) == 0) {
+            if (std::as_const(Board).at(x, y) == 0) {
                 FoodX = x;
                 FoodY = y;
                 return;

@@ -28,7 +28,10 @@ Grid::Layout::Layout(std::int64_t columns, std::int64_t rows) {
     const std::size_t ends = std::min<std::size_t>(blocksPerColumn, 2);
     middlePerRow = blockColumns - sides;
     topRow = sides * blocksPerColumn;
-    tiles = topRow + ends * middlePerRow;
+    // The tiles start on a page, as the memory does, so that each lies on one page.
+    constexpr std::size_t blocksPerPage = pageBytes / 64;
+    tiles = (topRow + ends * middlePerRow + blocksPerPage - 1) / blocksPerPage * blocksPerPage;
+    blocks = tiles + (blocksPerColumn - ends) * middlePerRow;
     tiledColumns = middlePerRow >> tileShift << tileShift;
     tiledRows = (blocksPerColumn - ends) >> tileShift << tileShift;
     rightOfTiles = tiledColumns * tiledRows;
@@ -46,38 +49,58 @@ Grid::Grid(const Grid& other) {
 Grid& Grid::operator=(const Grid& other) {
     if (this == &other)
         return *this;
-    if (other.empty()) {
-        release();
-        return *this;
+    Grid copy;
+    if (!other.empty()) {
+        copy.width = other.width;
+        copy.height = other.height;
+        copy.layout = other.layout;
+        copy.allocate();
+        // Only the pages written hold anything; the rest stay untouched here too.
+        const std::size_t bytes = copy.layout.blocks * 64;
+        for (std::size_t page = 0; page < copy.pages(); ++page) {
+            const std::size_t offset = page << pageShift;
+            if (other.isWritten(offset)) {
+                std::memcpy(copy.base + offset, other.base + offset,
+                            std::min(pageBytes, bytes - offset));
+                copy.markWritten(offset);
+            }
+        }
     }
-    const std::size_t bytes = std::size_t(bytesFor(other.columns(), other.rows()));
-    std::unique_ptr<std::uint8_t[], Free> copy(static_cast<std::uint8_t*>(std::malloc(bytes)));
-    if (!copy)
-        throw std::bad_alloc();
-    std::memcpy(copy.get(), other.cells.get(), bytes);
-    cells = std::move(copy);
-    width = other.width;
-    height = other.height;
-    layout = other.layout;
-    return *this;
+    return *this = std::move(copy);
 }
 
 Grid& Grid::operator=(Grid&& other) noexcept {
     cells = std::move(other.cells);
+    base = std::exchange(other.base, nullptr);
+    written = std::move(other.written);
     width = std::exchange(other.width, 0);
     height = std::exchange(other.height, 0);
     layout = std::exchange(other.layout, Layout());
     return *this;
 }
 
+void Grid::allocate() {
+    const std::size_t bytes = layout.blocks * 64;
+    // Either both blocks of memory or an empty grid, never half a one.
+    try {
+        cells.reset(static_cast<std::uint8_t*>(std::calloc(bytes + pageBytes - 1, 1)));
+        if (!cells)
+            throw std::bad_alloc();
+        written = std::make_unique<std::uint64_t[]>((pages() + 63) / 64);
+    } catch (...) {
+        release();
+        throw;
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(cells.get());
+    base = cells.get() + (pageBytes - address % pageBytes) % pageBytes;
+}
+
 void Grid::build(int columns, int rows) {
     release();
-    cells.reset(static_cast<std::uint8_t*>(std::calloc(std::size_t(bytesFor(columns, rows)), 1)));
-    if (!cells)
-        throw std::bad_alloc();
     width = columns + 2;
     height = rows + 2;
     layout = Layout(columns, rows);
+    allocate();
     for (int x = 0; x < width; ++x) {
         at(x, 0) = 1;
         at(x, height - 1) = 1;
@@ -92,7 +115,11 @@ void Grid::copyRow(int x0, int x1, int y, std::uint8_t* out) const {
     for (int x = x0; x <= x1;) {
         const int last = std::min(x1, x | blockMask); // the end of this block's row
         const std::size_t count = std::size_t(last - x + 1);
-        std::memcpy(out, &cells[index(x, y)], count);
+        const std::size_t i = index(x, y);
+        if (isWritten(i))
+            std::memcpy(out, base + i, count);
+        else
+            std::memset(out, 0, count);
         out += count;
         x = last + 1;
     }
@@ -100,6 +127,8 @@ void Grid::copyRow(int x0, int x1, int y, std::uint8_t* out) const {
 
 void Grid::release() {
     cells.reset();
+    base = nullptr;
+    written.reset();
     width = height = 0;
     layout = Layout();
 }

@@ -27,6 +27,10 @@ struct Cell {
 // reaches it: a 16,000 x 16,000 board opens as fast as a small one. The blocks of the rim come
 // first, each of its four sides in one piece, so that the rim lies on a few pages, where tiles
 // would put every 64 cells of it on a page of its own, a thousand pages on a large board.
+//
+// The grid keeps a bit for each page it has handed out for writing, and reads a page never
+// written as empty without touching it: a food's draws and the view's reads over a large board
+// would otherwise each make the system map a page of its own, at a page fault each.
 class Grid {
 public:
     Grid() = default;
@@ -40,9 +44,17 @@ public:
     // is cheaper than clearing pages a game has touched, and never holds two boards at once.
     void build(int columns, int rows);
 
-    // x from 0 to columns + 1, y from 0 to rows + 1; the rim is included.
-    std::uint8_t& at(int x, int y) { return cells[index(x, y)]; }
-    std::uint8_t at(int x, int y) const { return cells[index(x, y)]; }
+    // x from 0 to columns + 1, y from 0 to rows + 1; the rim is included. The reference counts
+    // as a write to the cell's page: a cell only read is read through a const grid.
+    std::uint8_t& at(int x, int y) {
+        const std::size_t i = index(x, y);
+        markWritten(i);
+        return base[i];
+    }
+    std::uint8_t at(int x, int y) const {
+        const std::size_t i = index(x, y);
+        return isWritten(i) ? base[i] : 0;
+    }
     std::uint8_t& at(Cell c) { return at(c.x, c.y); }
     std::uint8_t at(Cell c) const { return at(c.x, c.y); }
     // Copies the cells from (x0, y) to (x1, y) to `out`, a byte each: a row is read eight cells
@@ -55,7 +67,8 @@ public:
     // Empties the grid and gives its memory back.
     void release();
 
-    // Bytes a grid of that many cells takes, rim included, rounded up to whole blocks.
+    // Bytes a grid of that many cells takes, rim included, rounded up to whole blocks. Its memory
+    // adds less than two pages to them, to start its tiles and itself on a page.
     static std::int64_t bytesFor(std::int64_t columns, std::int64_t rows);
 
 private:
@@ -63,6 +76,8 @@ private:
     static constexpr int blockMask = (1 << blockShift) - 1;
     static constexpr int tileShift = 3; // tiles of 8 x 8 blocks
     static constexpr int tileMask = (1 << tileShift) - 1;
+    static constexpr int pageShift = 12; // bytes of a page, a tile's
+    static constexpr std::size_t pageBytes = std::size_t{1} << pageShift;
 
     // Where the blocks lie: the first column of blocks, the last, the first row between them, the
     // last row, then the tiles.
@@ -74,7 +89,8 @@ private:
         std::size_t lastRow = 0;
         std::size_t middlePerRow = 0; // blocks between the first and the last column
         std::size_t topRow = 0;       // where the first row between them starts
-        std::size_t tiles = 0;        // where the tiles start
+        std::size_t tiles = 0;        // where the tiles start, on a page of their own
+        std::size_t blocks = 0;       // in all, with the rows before the tiles filled to a page
         // Blocks in whole tiles across and down, and where those right of and below them start,
         // counted from the first tile.
         std::size_t tiledColumns = 0;
@@ -115,13 +131,27 @@ private:
         return t << (2 * tileShift) | (row & tileMask) << tileShift | (column & tileMask);
     }
 
+    bool isWritten(std::size_t i) const {
+        const std::size_t page = i >> pageShift;
+        return (written[page >> 6] >> (page & 63) & 1) != 0;
+    }
+    void markWritten(std::size_t i) {
+        const std::size_t page = i >> pageShift;
+        written[page >> 6] |= std::uint64_t{1} << (page & 63);
+    }
+    std::size_t pages() const { return (layout.blocks * 64 + pageBytes - 1) >> pageShift; }
+    // Zeroed memory for the layout's blocks, the first of them on a page boundary.
+    void allocate();
+
     int width = 0; // rim included
     int height = 0;
     Layout layout;
     struct Free {
         void operator()(std::uint8_t* p) const { std::free(p); }
     };
-    std::unique_ptr<std::uint8_t[], Free> cells;
+    std::unique_ptr<std::uint8_t[], Free> cells; // as allocated
+    std::uint8_t* base = nullptr;                // cells, moved on to a page boundary
+    std::unique_ptr<std::uint64_t[]> written;    // a bit a page
 };
 
 } // namespace vermo

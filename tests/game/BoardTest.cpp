@@ -125,6 +125,38 @@ INSTANTIATE_TEST_SUITE_P(, GridCellsTest,
                                            BoardSize{"many tiles, the last ones cut", 150, 150}),
                          RowName<BoardSize>);
 
+// A large grid with a few cells marked far apart, on the rim's blocks, in tiles and in the blocks
+// right of and below them: every cell reads back as it was written, alone and a row at a time, in
+// the grid and in a copy, and every other cell as empty, whether its page was ever written or not.
+TEST(GridMarksTest, ReadsAFewScatteredMarksAndNothingElse) {
+    constexpr int columns = 1000;
+    constexpr int rows = 700;
+    Grid grid(columns, rows);
+    const std::vector<Cell> marks = {{1, 1},     {2, 350},  {500, 3},   {8, 8},     {517, 123},
+                                     {967, 647}, {968, 8},  {8, 648},   {999, 695}, {1000, 700}};
+    std::vector<std::uint8_t> expected(std::size_t(columns + 2) * (rows + 2));
+    const auto spot = [&](int x, int y) -> std::uint8_t& {
+        return expected[std::size_t(y) * (columns + 2) + std::size_t(x)];
+    };
+    for (int y = 0; y <= rows + 1; ++y)
+        for (int x = 0; x <= columns + 1; ++x)
+            spot(x, y) = x == 0 || y == 0 || x == columns + 1 || y == rows + 1;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        grid.at(marks[i]) = spot(marks[i].x, marks[i].y) = std::uint8_t(i + 2);
+
+    const Grid copy = grid;
+    for (const Grid* g : {&std::as_const(grid), &copy}) {
+        std::vector<std::uint8_t> row(std::size_t(columns + 2));
+        for (int y = 0; y <= rows + 1; ++y) {
+            g->copyRow(0, columns + 1, y, row.data());
+            for (int x = 0; x <= columns + 1; ++x) {
+                ASSERT_EQ(row[std::size_t(x)], spot(x, y)) << "cell (" << x << ", " << y << ")";
+                ASSERT_EQ(g->at(x, y), spot(x, y)) << "cell (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
 // A vermo on a fresh large board reaches memory no move has touched, which the system must clear
 // first, about once every 64 moves whichever way it runs.
 struct RunRow {
@@ -143,8 +175,8 @@ TEST_P(GridPagesTest, ARunReachesANewPageAboutEvery64Moves) {
         const Cell c{700 + i * step.x, 700 + i * step.y};
         pages.insert(reinterpret_cast<std::uintptr_t>(&grid.at(c)) / 4096);
     }
-    // A tile may straddle two pages where the system does not align the memory to a page.
-    EXPECT_LE(pages.size(), std::size_t(2 * moves / 64 + 2));
+    // The run crosses at most one tile more than its length in tiles, a page each.
+    EXPECT_LE(pages.size(), std::size_t(moves / 64 + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(, GridPagesTest,
