@@ -178,8 +178,8 @@ public:
     ImageCanvas(QImage& image, const QRect& bounds, const QColor& ground, const QRect& panel,
                 int bevelWidth, const QPalette& palette, int line, const Columns& columns)
         : Canvas(palette, line), image(image), bounds(bounds) {
-        const QRect lined = cut(bounds.left(), columns.top, bounds.width(),
-                                columns.bottom - columns.top, bounds);
+        const QRect lined =
+            cut(bounds.left(), columns.top, bounds.width(), columns.bottom - columns.top, bounds);
         std::vector<std::pair<int, int>> spans; // in image columns
         for (const std::int64_t x : columns.xs) {
             const auto at = [&](std::int64_t v) {
@@ -651,9 +651,9 @@ struct Area {
     QRect bounds; // what the cells' part paints: the area within the view's frame
     Geometry g;
     BoardPoint origin;
-    Span cells; // the cells the area can show
+    Span cells;                                // the cells the area can show
     std::int64_t firstX, lastX, firstY, lastY; // its board pixels
-    bool large; // painted through an image, a band of rows at a time
+    bool large;                                // painted through an image, a band of rows at a time
 };
 
 // The colours of a paint.
@@ -714,16 +714,18 @@ std::pair<std::int64_t, std::int64_t> linesThrough(const Geometry& g, std::int64
                                                    std::int64_t to, int count) {
     const std::int64_t top = g.lineAt(0);
     const std::int64_t first = std::max<std::int64_t>(0, (from - top) / g.pitch());
-    const std::int64_t last =
-        std::min<std::int64_t>(count, to < top ? -1 : (to - top) / g.pitch());
+    const std::int64_t last = std::min<std::int64_t>(count, to < top ? -1 : (to - top) / g.pitch());
     return {first, last};
 }
 
 // The grid's vertical lines through the area, one line thick; a line stops short of its end.
 Columns gridColumns(const Game& game, const Area& a, const QColor& color) {
     const auto at = [&](std::int64_t board, std::int64_t origin) { return a.map(board - origin); };
-    Columns columns{{}, a.map.line, at(a.g.lineAt(0), a.origin.y),
-                    at(a.g.lineAt(game.BoardHeight), a.origin.y), color};
+    Columns columns{{},
+                    a.map.line,
+                    at(a.g.lineAt(0), a.origin.y),
+                    at(a.g.lineAt(game.BoardHeight), a.origin.y),
+                    color};
     const auto [k0, k1] = linesThrough(a.g, a.firstX, a.lastX, game.BoardWidth);
     for (std::int64_t k = k0; k <= k1; ++k)
         columns.xs.push_back(at(a.g.lineAt(k), a.origin.x));
@@ -744,9 +746,8 @@ void gridRows(Canvas& canvas, const Game& game, const Area& a, const QRect& with
 // is cut only well outside what is painted, where its bevel is never seen.
 QRect squareAt(const Area& a, std::int64_t side, Cell cell) {
     const int margin = 2 * a.map.line;
-    return cut(a.map(a.g.cellStart(cell.x) - a.origin.x),
-               a.map(a.g.cellStart(cell.y) - a.origin.y), side, side,
-               a.bounds.adjusted(-margin, -margin, margin, margin));
+    return cut(a.map(a.g.cellStart(cell.x) - a.origin.x), a.map(a.g.cellStart(cell.y) - a.origin.y),
+               side, side, a.bounds.adjusted(-margin, -margin, margin, margin));
 }
 
 // The vermo's squares in the area, in the order the grid is read.
@@ -763,9 +764,8 @@ std::vector<QRect> vermoSquares(const Game& game, const Area& a, std::int64_t si
 }
 
 // The lines, the food and the vermo's squares of the area, through the painter: a few cells.
-void paintCellsThroughPainter(QPainter& painter, const Game& game, const Area& a,
-                              const Look& look, const QRect& food,
-                              const std::vector<QRect>& squares) {
+void paintCellsThroughPainter(QPainter& painter, const Game& game, const Area& a, const Look& look,
+                              const QRect& food, const std::vector<QRect>& squares) {
     PainterCanvas canvas(painter, a.bounds, look.palette, a.map.line,
                          gridColumns(game, a, look.lines));
     gridRows(canvas, game, a, a.bounds, look.lines);
