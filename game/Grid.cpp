@@ -15,7 +15,7 @@ std::int64_t blocksFor(std::int64_t cells) {
 } // namespace
 
 std::int64_t Grid::bytesFor(std::int64_t columns, std::int64_t rows) {
-    return blocksFor(columns + 2) * blocksFor(rows + 2) * 64;
+    return blocksFor(columns + 2) * blocksFor(rows + 2) * std::int64_t{blockBytes};
 }
 
 Grid::Layout::Layout(std::int64_t columns, std::int64_t rows) {
@@ -29,7 +29,7 @@ Grid::Layout::Layout(std::int64_t columns, std::int64_t rows) {
     middlePerRow = blockColumns - sides;
     topRow = sides * blocksPerColumn;
     // The tiles start on a page, as the memory does, so that each lies on one page.
-    constexpr std::size_t blocksPerPage = pageBytes / 64;
+    constexpr std::size_t blocksPerPage = pageBytes / blockBytes;
     tiles = (topRow + ends * middlePerRow + blocksPerPage - 1) / blocksPerPage * blocksPerPage;
     blocks = tiles + (blocksPerColumn - ends) * middlePerRow;
     tiledColumns = middlePerRow >> tileShift << tileShift;
@@ -56,12 +56,12 @@ Grid& Grid::operator=(const Grid& other) {
         copy.layout = other.layout;
         copy.allocate();
         // Only the pages written hold anything; the rest stay untouched here too.
-        const std::size_t bytes = copy.layout.blocks * 64;
+        const std::size_t used = copy.bytes();
         for (std::size_t page = 0; page < copy.pages(); ++page) {
             const std::size_t offset = page << pageShift;
             if (other.isWritten(offset)) {
                 std::memcpy(copy.base + offset, other.base + offset,
-                            std::min(pageBytes, bytes - offset));
+                            std::min(pageBytes, used - offset));
                 copy.markWritten(offset);
             }
         }
@@ -80,10 +80,9 @@ Grid& Grid::operator=(Grid&& other) noexcept {
 }
 
 void Grid::allocate() {
-    const std::size_t bytes = layout.blocks * 64;
     // Either both blocks of memory or an empty grid, never half a one.
     try {
-        cells.reset(static_cast<std::uint8_t*>(std::calloc(bytes + pageBytes - 1, 1)));
+        cells.reset(static_cast<std::uint8_t*>(std::calloc(bytes() + pageBytes - 1, 1)));
         if (!cells)
             throw std::bad_alloc();
         written = std::make_unique<std::uint64_t[]>((pages() + 63) / 64);

@@ -74,6 +74,7 @@ public:
 private:
     static constexpr int blockShift = 3; // blocks of 8 x 8 cells
     static constexpr int blockMask = (1 << blockShift) - 1;
+    static constexpr std::size_t blockBytes = std::size_t{1} << (2 * blockShift);
     static constexpr int tileShift = 3; // tiles of 8 x 8 blocks
     static constexpr int tileMask = (1 << tileShift) - 1;
     static constexpr int pageShift = 12; // bytes of a page, a tile's
@@ -139,7 +140,9 @@ private:
         const std::size_t page = i >> pageShift;
         written[page >> 6] |= std::uint64_t{1} << (page & 63);
     }
-    std::size_t pages() const { return (layout.blocks * 64 + pageBytes - 1) >> pageShift; }
+    // The bytes of the layout's blocks, and the pages they lie on.
+    std::size_t bytes() const { return layout.blocks * blockBytes; }
+    std::size_t pages() const { return (bytes() + pageBytes - 1) >> pageShift; }
     // Zeroed memory for the layout's blocks, the first of them on a page boundary.
     void allocate();
 
